@@ -1,0 +1,135 @@
+// The timer-driven check that turns the two field texts into a job: tidy the
+// paths, make sure no Word window is open, validate, scan the folder, report
+// and enable what fits the outcome.
+#include "PathHelpers.h"
+#include "Unit1.h"
+#include "WordDetection.h"
+
+namespace {
+
+constexpr int ChangeDelayMs = 2000;
+constexpr int PollDelayMs = 1000;
+
+enum class Outcome { WordOpen, NoSourceFolder, NoResultFile, NoDocuments, Ready };
+
+// A fresh 2000 ms delay, whatever the timer was doing.
+void Rearm(TForm1& form) {
+    form.Timer1->SetEnabled(false);
+    form.Timer1->SetInterval(ChangeDelayMs);
+    form.Timer1->SetEnabled(true);
+}
+
+// Each text change re-arms the check through the change handlers.
+void TidyPaths(TForm1& form) {
+    if (!SourcePath.empty() && SourcePath.back() != '/') {
+        SourcePath += '/';
+        form.Edit1->SetText(SourcePath);
+    }
+    if (Length(DestFile) > 1) {
+        DestFile = ReplaceExt(DestFile, ".doc");
+        form.Edit2->SetText(DestFile);
+    }
+}
+
+void ScanSourceFolder(TForm1& form) {
+    SearchAttr = faReadOnly | faHidden | faSysFile | faVolumeID | faArchive;
+    DocList->Clear();
+    TSearchRec entry;
+    if (FindFirst(SourcePath + "*.doc", SearchAttr, entry) == 0) {
+        do {
+            const String path = SourcePath + entry.Name;
+            if (!PathsEqual(path, form.Edit2->Text())) DocList->Add(path);
+        } while (FindNext(entry) == 0);
+        FindClose(entry);
+    }
+    DocList->Sort();
+}
+
+Outcome Decide(TForm1& form, bool wordOpen) {
+    if (wordOpen) return Outcome::WordOpen;
+    if (!IsFolder(SourcePath)) return Outcome::NoSourceFolder;
+    if (Length(DestFile) < 2) return Outcome::NoResultFile;
+    ScanSourceFolder(form);
+    form.Memo1->Clear();
+    form.Memo1->Add("В папке " + SourcePath + " найдено " + IntToStr(DocList->Count()) + " файлов MS Word");
+    return DocList->Count() == 0 ? Outcome::NoDocuments : Outcome::Ready;
+}
+
+void Report(TForm1& form, const String& line) {
+    form.Memo1->Clear();
+    form.Memo1->Add(line);
+}
+
+// Only the source folder can be chosen until it is valid.
+void AskForSourceFolder(TForm1& form, const String& line) {
+    Report(form, line);
+    form.Button1->SetEnabled(true);
+    form.Edit1->SetEnabled(true);
+    form.Button1->SetFocus();
+    form.Button2->SetEnabled(false);
+    form.Edit2->SetEnabled(false);
+    form.Button3->SetEnabled(false);
+}
+
+void Apply(TForm1& form, Outcome outcome) {
+    switch (outcome) {
+    case Outcome::WordOpen:
+        Report(form, "Закройте все окна Microsoft Word");
+        form.Timer1->SetEnabled(true);
+        break;
+    case Outcome::NoSourceFolder:
+        AskForSourceFolder(form, "Не задана исходная папка.");
+        break;
+    case Outcome::NoResultFile:
+        Report(form, "Не задан результирующий файл.");
+        form.Button1->SetEnabled(true);
+        form.Edit1->SetEnabled(true);
+        form.Button2->SetEnabled(true);
+        form.Edit2->SetEnabled(true);
+        form.Edit2->SetFocus();
+        break;
+    case Outcome::NoDocuments:
+        AskForSourceFolder(form, "Не найдены файлы MS Word в исходной папке");
+        break;
+    case Outcome::Ready:
+        form.Memo1->Add("Все готово для проведения слияния.");
+        form.Button1->SetEnabled(true);
+        form.Edit1->SetEnabled(true);
+        form.Button2->SetEnabled(true);
+        form.Edit2->SetEnabled(true);
+        form.Button3->SetEnabled(true);
+        form.Button3->SetFocus();
+        break;
+    }
+}
+
+}  // namespace
+
+void TForm1::Edit1Change(TObject*) {
+    SourcePath = Edit1->Text();
+    Rearm(*this);
+}
+
+void TForm1::Edit2Change(TObject*) {
+    DestFile = Edit2->Text();
+    Rearm(*this);
+}
+
+void TForm1::Timer1Timer(TObject*) {
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(PollDelayMs);
+    bool wordOpen = false;
+    try {
+        TidyPaths(*this);
+        wordOpen = DetectOpenWord();
+    } catch (...) {
+        Memo1->Add("Ошибка!");
+        return;
+    }
+    try {
+        Apply(*this, Decide(*this, wordOpen));
+    } catch (...) {
+        // A failed scan or a control that cannot take the focus ends the
+        // check where it got to; the next change tries again.
+    }
+}

@@ -1,0 +1,45 @@
+// The main window, its handlers and the job state they share.
+#pragma once
+
+#include "Files.h"
+#include "Lists.h"
+#include "Registry.h"
+#include "SysUtils.h"
+#include "Toolkit.h"
+
+class TForm1 : public TForm {
+public:
+    TForm1();
+
+    TMemo* Memo1;
+    TButton* Button3;
+    TGroupBox* GroupBox3;
+    TCheckBox* CheckBox2;
+    TCheckBox* CheckBox1;
+    TButton* Button4;
+    TGroupBox* GroupBox1;
+    TEdit* Edit1;
+    TButton* Button1;
+    TGroupBox* GroupBox2;
+    TButton* Button2;
+    TEdit* Edit2;
+    TCheckBox* CheckBox3;
+    TTimer* Timer1;
+    TCheckBox* CheckBox4;
+
+    void FormCreate(TObject* Sender);
+    void Button4Click(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void Edit1Change(TObject* Sender);
+    void Edit2Change(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+};
+
+extern TForm1* Form1;
+
+// Job state shared by the handlers.
+extern String SourcePath;     // source folder; the check gives it a trailing "/"
+extern String DestFile;       // result file
+extern TStringList* DocList;  // documents of the last scan, sorted
+extern int SearchAttr;        // attribute mask of the scan
+extern TRegistry* SettingsReg;

@@ -1,0 +1,8 @@
+// Whether the user has a Microsoft Word window open.
+#pragma once
+
+// True when a visible top-level window without an owner (or owned by the
+// desktop) that is not a tool window has "microsoft word" in the first 79
+// characters of its title, in any letter case. Errors of the window system
+// pass to the caller.
+bool DetectOpenWord();

@@ -1,0 +1,33 @@
+// File-system operations of the handlers: directory search and tests.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <memory>
+
+// Attribute bits of the directory search.
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faSysFile = 0x04;
+constexpr int faVolumeID = 0x08;
+constexpr int faDirectory = 0x10;
+constexpr int faArchive = 0x20;
+
+struct TSearchRec {
+    String Name;
+    std::shared_ptr<struct SearchHandle> Handle;
+};
+
+// Starts a search for pattern ("folder/" followed by a name with the
+// wildcards * and ?, matched without regard to ASCII case). Entries whose
+// attributes include hidden or directory are skipped unless attr holds that
+// bit; dot files count as hidden. Entries that are neither regular files
+// nor directories (FIFOs, sockets, devices, dangling links) are never found.
+// Returns 0 and fills rec with the first entry, or an error number.
+int FindFirst(const String& pattern, int attr, TSearchRec& rec);
+// The next entry: 0, or an error number when there is none.
+int FindNext(TSearchRec& rec);
+void FindClose(TSearchRec& rec);
+
+// True when path names an existing directory (links followed).
+bool DirectoryExists(const String& path);

@@ -1,0 +1,274 @@
+#include "Toolkit.h"
+
+#include "Clock.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTextBlock>
+
+#include <algorithm>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+QString ToQ(const String& s) { return QString::fromStdString(s); }
+
+String FromQ(const QString& s) { return s.toStdString(); }
+
+void Raise(TObject* sender, const TNotifyEvent& event) {
+    if (event) Application->Dispatch([&] { event(sender); });
+}
+
+// The look of the window's text: the classic 8-point dialog face where it is
+// installed, else faces of the same metrics, so every caption fits its
+// control as laid out.
+QFont DialogFont() {
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"});
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace
+
+// The top-level Qt window of a TForm; tells the form when it is closed.
+class FormWindow final : public QWidget {
+public:
+    explicit FormWindow(TForm* owner)
+        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          form(owner) {
+        setFont(DialogFont());
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        form->Closed();
+    }
+
+private:
+    TForm* form;
+};
+
+TWinControl::TWinControl(TWinControl* parent, QWidget* w) : widget(w), form(parent->form) {
+    widget->setParent(parent->widget);
+    parent->children.push_back(this);
+}
+
+TWinControl::TWinControl(TForm* owner, QWidget* w) : widget(w), form(owner) {}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    widget->setGeometry(left, top, width, height);
+}
+
+bool TWinControl::Enabled() const { return widget->isEnabled(); }
+
+void TWinControl::SetEnabled(bool enabled) { widget->setEnabled(enabled); }
+
+void TWinControl::SetFocus() {
+    if (!widget->isEnabled() || !widget->isVisible())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void TWinControl::CollectTabChain(std::vector<QWidget*>& chain) const {
+    std::vector<TWinControl*> ordered = children;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TWinControl* a, const TWinControl* b) { return a->tabOrder < b->tabOrder; });
+    for (const TWinControl* child : ordered) {
+        if (child->widget->focusPolicy() & Qt::TabFocus) chain.push_back(child->widget);
+        child->CollectTabChain(chain);
+    }
+}
+
+TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, new QGroupBox) {}
+
+void TGroupBox::SetCaption(const String& caption) {
+    static_cast<QGroupBox*>(Widget())->setTitle(ToQ(caption));
+}
+
+TEdit::TEdit(TWinControl* parent) : TWinControl(parent, new QLineEdit) {
+    QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::textChanged, [this] { TextChanged(); });
+}
+
+String TEdit::Text() const { return FromQ(static_cast<QLineEdit*>(Widget())->text()); }
+
+void TEdit::SetText(const String& text) { static_cast<QLineEdit*>(Widget())->setText(ToQ(text)); }
+
+void TEdit::TextChanged() {
+    String now = Text();
+    if (now == last) return;
+    last = std::move(now);
+    Raise(this, OnChange);
+}
+
+TButton::TButton(TWinControl* parent) : TWinControl(parent, new QPushButton) {
+    auto* button = static_cast<QPushButton*>(Widget());
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, [this] { Raise(this, OnClick); });
+}
+
+void TButton::SetCaption(const String& caption) {
+    static_cast<QPushButton*>(Widget())->setText(ToQ(caption));
+}
+
+TCheckBox::TCheckBox(TWinControl* parent) : TWinControl(parent, new QCheckBox) {}
+
+void TCheckBox::SetCaption(const String& caption) {
+    static_cast<QCheckBox*>(Widget())->setText(ToQ(caption));
+}
+
+bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
+
+void TCheckBox::SetChecked(bool checked) { static_cast<QCheckBox*>(Widget())->setChecked(checked); }
+
+TMemo::TMemo(TWinControl* parent) : TWinControl(parent, new QPlainTextEdit) {
+    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    edit->setReadOnly(true);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setLayoutDirection(Qt::LeftToRight);
+}
+
+void TMemo::Clear() { static_cast<QPlainTextEdit*>(Widget())->clear(); }
+
+void TMemo::Add(const String& line) { static_cast<QPlainTextEdit*>(Widget())->appendPlainText(ToQ(line)); }
+
+int TMemo::LineCount() const {
+    const auto* document = static_cast<QPlainTextEdit*>(Widget())->document();
+    return document->isEmpty() ? 0 : document->blockCount();
+}
+
+String TMemo::Line(int index) const {
+    if (index < 0 || index >= LineCount()) throw Exception("Line index out of bounds (" + IntToStr(index) + ")");
+    return FromQ(static_cast<QPlainTextEdit*>(Widget())->document()->findBlockByNumber(index).text());
+}
+
+TTimer::TTimer(TForm*)
+    : source(Clock().CreateTickSource([this] {
+          if (enabled) Raise(this, OnTimer);
+      })) {}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetEnabled(bool on) {
+    if (on == enabled) return;
+    enabled = on;
+    if (enabled)
+        Restart();
+    else
+        source->Stop();
+}
+
+void TTimer::SetInterval(int ms) {
+    if (ms == interval) return;
+    interval = ms;
+    if (enabled) Restart();
+}
+
+void TTimer::Restart() {
+    if (interval > 0)
+        source->Start(interval);
+    else
+        source->Stop();
+}
+
+TForm::TForm() : TWinControl(this, new FormWindow(this)) {}
+
+TForm::~TForm() {
+    delete Widget();
+}
+
+void TForm::SetCaption(const String& caption) { Widget()->setWindowTitle(ToQ(caption)); }
+
+void TForm::SetPosition(int left, int top) { Widget()->move(left, top); }
+
+void TForm::SetClientSize(int width, int height) { Widget()->setFixedSize(width, height); }
+
+void TForm::Show() {
+    std::vector<QWidget*> chain;
+    CollectTabChain(chain);
+    for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    Widget()->show();
+}
+
+void TForm::Close() { Widget()->close(); }
+
+HWND TForm::Handle() const { return static_cast<HWND>(Widget()->winId()); }
+
+void TForm::Closed() {
+    Raise(this, OnClose);
+    if (Application->MainForm() == this) Application->MainFormClosed();
+}
+
+TApplication::TApplication(int& argc, char** argv) : qt(std::make_unique<QApplication>(argc, argv)) {
+    Application = this;
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setWindowIcon(QIcon(":/MAINICON"));
+}
+
+void TApplication::Adopt(TForm* form) {
+    forms.push_back(form);
+    Raise(form, form->OnCreate);
+}
+
+void TApplication::Run() {
+    if (!MainForm() || terminated) return;
+    MainForm()->Show();
+    QApplication::exec();
+}
+
+void TApplication::DestroyForms() {
+    while (!forms.empty()) {
+        TForm* form = forms.back();
+        Raise(form, form->OnDestroy);
+        forms.pop_back();
+        delete form;
+    }
+    terminated = false;
+}
+
+void TApplication::MainFormClosed() {
+    terminated = true;
+    QApplication::quit();
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    String message;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    if (OnException)
+        OnException(message);
+    else
+        QMessageBox::critical(QApplication::activeWindow(), ToQ(Title()), ToQ(message));
+}
+
+String TApplication::Title() const {
+    const QString name = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
+    return FromQ(name.left(1) + name.mid(1).toLower());
+}

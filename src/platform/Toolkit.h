@@ -1,0 +1,193 @@
+// The windowing toolkit the handlers are written against: an application
+// object, a form, its controls and a timer, carried out by Qt Widgets.
+// Every handler runs under the application's report guard, so an error that
+// escapes a handler is shown to the user and never ends the program.
+#pragma once
+
+#include "SysUtils.h"
+#include "WindowList.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QApplication;
+class TTickSource;
+class TForm;
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Anything a form owns; the form frees it.
+class TComponent : public TObject {};
+
+class TWinControl : public TComponent {
+public:
+    // Position and size in pixels relative to the parent.
+    void SetBounds(int left, int top, int width, int height);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    // Keyboard focus; raises EInvalidOperation for a control that is
+    // disabled or not on screen.
+    void SetFocus();
+    void SetTabOrder(int order) { tabOrder = order; }
+    int TabOrder() const { return tabOrder; }
+    TForm* Form() const { return form; }
+    // The Qt widget behind the control, for the toolkit and for tests.
+    QWidget* Widget() const { return widget; }
+
+protected:
+    // A control inside parent.
+    TWinControl(TWinControl* parent, QWidget* widget);
+    // The top-level control of form.
+    TWinControl(TForm* form, QWidget* widget);
+    // Appends the focusable controls below this one in tab order.
+    void CollectTabChain(std::vector<QWidget*>& chain) const;
+
+private:
+    QWidget* widget;
+    TForm* form;
+    std::vector<TWinControl*> children;
+    int tabOrder = 0;
+};
+
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TWinControl* parent);
+    void SetCaption(const String& caption);
+};
+
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TWinControl* parent);
+    String Text() const;
+    // Raises OnChange at once when text differs from the current text.
+    void SetText(const String& text);
+    // Raised for every real change of the text, typed or set.
+    TNotifyEvent OnChange;
+
+private:
+    void TextChanged();
+    String last;
+};
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TWinControl* parent);
+    void SetCaption(const String& caption);
+    TNotifyEvent OnClick;
+};
+
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TWinControl* parent);
+    void SetCaption(const String& caption);
+    bool Checked() const;
+    void SetChecked(bool checked);
+};
+
+// A read-only multi-line log with a vertical scroll bar.
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TWinControl* parent);
+    void Clear();
+    void Add(const String& line);
+    int LineCount() const;
+    String Line(int index) const;
+};
+
+// Ticks once per interval while enabled. Enabling a disabled timer or
+// setting a different interval on an enabled one starts a fresh interval;
+// enabling an enabled one or setting the same interval changes nothing;
+// disabling cancels the pending tick.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TForm* owner);
+    ~TTimer() override;
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool enabled);
+    int Interval() const { return interval; }
+    void SetInterval(int ms);
+    TNotifyEvent OnTimer;
+
+private:
+    void Restart();
+    std::unique_ptr<TTickSource> source;
+    bool enabled = false;
+    int interval = 1000;
+};
+
+// A fixed-size top-level window with the close box only.
+class TForm : public TWinControl {
+public:
+    TForm();
+    ~TForm() override;
+    void SetCaption(const String& caption);
+    void SetPosition(int left, int top);
+    void SetClientSize(int width, int height);
+    void Show();
+    // Like the close box: raises OnClose, hides the window and, for the
+    // main form, ends the application's message loop.
+    void Close();
+    HWND Handle() const;
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnClose;
+    TNotifyEvent OnDestroy;
+
+    // The form frees the components it owns.
+    template <class T, class... Args>
+    T* Own(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        components.push_back(std::move(component));
+        return raw;
+    }
+
+private:
+    friend class TApplication;
+    friend class FormWindow;
+    void Closed();
+    std::vector<std::unique_ptr<TComponent>> components;
+};
+
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    // Program-wide look: the "MAINICON" window icon, style and title.
+    void Initialize();
+    // Creates a form; the first one becomes the main form. OnCreate runs
+    // once the form's controls exist and form points at it.
+    template <class F>
+    void CreateForm(F*& form) {
+        form = new F();
+        Adopt(form);
+    }
+    // Shows the main form and runs the message loop until it closes.
+    void Run();
+    // Raises OnDestroy of every form, newest first, and frees them.
+    void DestroyForms();
+    // Runs handler; an error escaping it is reported, never passed on.
+    void Dispatch(const std::function<void()>& handler);
+    // The default report shows a message box; tests may replace it.
+    std::function<void(const String& message)> OnException;
+    bool Terminated() const { return terminated; }
+    TForm* MainForm() const { return forms.empty() ? nullptr : forms.front(); }
+    // The program file's name without folder and extension, capitalised.
+    String Title() const;
+
+private:
+    friend class TForm;
+    void Adopt(TForm* form);
+    void MainFormClosed();
+    std::unique_ptr<QApplication> qt;
+    std::vector<TForm*> forms;
+    bool terminated = false;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,125 @@
+// Controls and the application object on the offscreen platform.
+#include "Toolkit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        edit = form.Own<TEdit>(&form);
+        edit->OnChange = [this](TObject* sender) {
+            EXPECT_EQ(sender, edit);
+            changes.push_back(edit->Text());
+        };
+        memo = form.Own<TMemo>(&form);
+    }
+
+    TForm form;
+    TEdit* edit = nullptr;
+    TMemo* memo = nullptr;
+    std::vector<String> changes;
+};
+
+}  // namespace
+
+TEST_F(ToolkitTest, EditRaisesChangeForEveryRealChangeOnly) {
+    edit->SetText("a");
+    edit->SetText("a");
+    edit->SetText("");
+    edit->SetText("Путь");
+    EXPECT_EQ(changes, (std::vector<String>{"a", "", "Путь"}));
+}
+
+TEST_F(ToolkitTest, TypingRaisesChangeLikeSettingDoes) {
+    form.Show();
+    edit->SetFocus();
+    QTest::keyClicks(edit->Widget(), "ab");
+    QTest::keyClick(edit->Widget(), Qt::Key_Backspace);
+    EXPECT_EQ(changes, (std::vector<String>{"a", "ab", "a"}));
+}
+
+TEST_F(ToolkitTest, MemoClearsAndAppendsWholeLines) {
+    memo->Add("Memo1");
+    memo->Clear();
+    EXPECT_EQ(memo->LineCount(), 0);
+    memo->Add("первая");
+    memo->Add("second");
+    ASSERT_EQ(memo->LineCount(), 2);
+    EXPECT_EQ(memo->Line(0), "первая");
+    EXPECT_EQ(memo->Line(1), "second");
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText(), "первая\nsecond");
+    EXPECT_TRUE(static_cast<QPlainTextEdit*>(memo->Widget())->isReadOnly());
+    EXPECT_THROW(memo->Line(2), Exception);
+}
+
+TEST_F(ToolkitTest, FocusNeedsAnEnabledControlOnScreen) {
+    EXPECT_THROW(edit->SetFocus(), EInvalidOperation) << "window not shown yet";
+    form.Show();
+    edit->SetEnabled(false);
+    EXPECT_THROW(edit->SetFocus(), EInvalidOperation);
+    edit->SetEnabled(true);
+    EXPECT_NO_THROW(edit->SetFocus());
+    EXPECT_EQ(form.Widget()->focusWidget(), edit->Widget());
+}
+
+TEST(ApplicationTest, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
+    std::vector<String> reported;
+    Application->OnException = [&](const String& message) { reported.push_back(message); };
+    TForm form;
+    TButton* button = form.Own<TButton>(&form);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) {
+        if (++clicks == 1) throw EOSError("open /x", ENOENT);
+        throw 42;
+    };
+    auto* widget = static_cast<QPushButton*>(button->Widget());
+    widget->click();
+    widget->click();
+    Application->OnException = nullptr;
+    EXPECT_EQ(reported, (std::vector<String>{"open /x: No such file or directory", "Unknown error"}));
+}
+
+TEST(ApplicationTest, TheDefaultReportIsAMessageBoxWithTheProgramTitle) {
+    TForm form;
+    TButton* button = form.Own<TButton>(&form);
+    button->OnClick = [](TObject*) { throw Exception("Unable to create directory"); };
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    static_cast<QPushButton*>(button->Widget())->click();
+    EXPECT_EQ(text, "Unable to create directory");
+    EXPECT_EQ(title.toStdString(), Application->Title());
+    EXPECT_EQ(Application->Title(), "Platform_tests");
+}
+
+TEST(ApplicationTest, ClosingTheMainFormRaisesOnCloseAndEndsTheLoop) {
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    int closes = 0, destroys = 0;
+    form->OnClose = [&](TObject*) { ++closes; };
+    form->OnDestroy = [&](TObject*) { ++destroys; };
+    form->Show();
+    EXPECT_FALSE(Application->Terminated());
+    form->Close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(form->Widget()->isVisible());
+    Application->DestroyForms();
+    EXPECT_EQ(destroys, 1);
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    EXPECT_FALSE(Application->Terminated());
+}

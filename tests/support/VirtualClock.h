@@ -1,0 +1,27 @@
+// A clock whose time moves only when a test says so; ticks fire in time
+// order, to the millisecond, without real waiting.
+#pragma once
+
+#include "Clock.h"
+
+#include <cstdint>
+#include <memory>
+
+class VirtualClock final : public TClock {
+public:
+    VirtualClock();
+    std::int64_t NowMs() override;
+    std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) override;
+    // Moves time forward by ms, firing every tick that falls due on the way.
+    void Advance(std::int64_t ms);
+    // Milliseconds until the next tick, or -1 when none is pending.
+    std::int64_t NextTickIn() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state;
+};
+
+// Installs a fresh virtual clock for timers created from now on.
+VirtualClock& InstallVirtualClock();

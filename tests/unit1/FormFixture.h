@@ -1,0 +1,51 @@
+// The main window as the program creates it, shown on the offscreen
+// platform, on a virtual clock and a window system of records.
+#pragma once
+
+#include "RecordWindows.h"
+#include "Unit1.h"
+#include "VirtualClock.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class FormFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = &InstallVirtualClock();
+        auto records = std::make_unique<RecordWindows>();
+        windows = records.get();
+        SetWindowSystem(std::move(records));
+        Application->OnException = [this](const String& message) { reported.push_back(message); };
+        SourcePath.clear();
+        DestFile.clear();
+        Application->CreateForm(Form1);
+        Form1->Show();
+    }
+    void TearDown() override {
+        Application->DestroyForms();
+        Application->OnException = nullptr;
+        SetWindowSystem(nullptr);
+        SetClock(nullptr);
+    }
+
+    std::vector<String> Log() const {
+        std::vector<String> lines;
+        for (int i = 0; i < Form1->Memo1->LineCount(); ++i) lines.push_back(Form1->Memo1->Line(i));
+        return lines;
+    }
+    bool HasFocus(const TWinControl* control) const {
+        return Form1->Widget()->focusWidget() == control->Widget();
+    }
+    void OpenWordWindow(const String& title = "Report.doc - Microsoft Word") {
+        windows->records.push_back({77, true, 0, false, title});
+    }
+    void CloseWordWindow() { windows->records.clear(); }
+
+    VirtualClock* clock = nullptr;
+    RecordWindows* windows = nullptr;
+    std::vector<String> reported;
+};
