@@ -8,6 +8,8 @@
 #include <xcb/xcb.h>
 
 #include <sys/wait.h>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -17,8 +19,11 @@ using namespace std::chrono_literals;
 std::vector<std::string> ProgramEnvironment(const TXServer& x, const TempDir& config) {
     std::vector<std::string> env;
     for (const std::string& entry : x.Environment())
-        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) env.push_back(entry);
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+            entry.rfind("LSAN_OPTIONS=", 0) != 0)
+            env.push_back(entry);
     env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
     env.push_back("XDG_CONFIG_HOME=" + config.Path().string());
     return env;
 }
@@ -35,6 +40,11 @@ HWND WaitForWindow(const std::string& title) {
         std::this_thread::sleep_for(50ms);
     }
     return 0;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct Geometry {
@@ -93,6 +103,6 @@ TEST(StartupTest, TheWindowAppearsAndTheCloseButtonEndsTheProgram) {
     const std::optional<int> status = program.Wait(15s);
     ASSERT_TRUE(status.has_value()) << "the program did not end after Close was clicked";
     ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadAll(config.Path("program.log"));
     unsetenv("DISPLAY");
 }

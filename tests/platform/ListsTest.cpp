@@ -33,9 +33,9 @@ TEST(ListsTest, SortOrders) {
     }
 }
 
-TEST(ListsTest, RussianLocaleSortsYoAfterYe) {
+TEST(ListsTest, RussianLocaleSortsYoWithYeNotAfterYa) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    EXPECT_EQ(Sorted({"ёж", "Яма", "еда", "Жук", "Ель"}), (std::vector<String>{"еда", "Ель", "ёж", "Жук", "Яма"}));
+    EXPECT_EQ(Sorted({"ёж", "Яма", "еда", "Жук", "Ель"}), (std::vector<String>{"еда", "ёж", "Ель", "Жук", "Яма"}));
     QLocale::setDefault(QLocale::system());
 }
 

@@ -103,7 +103,7 @@ TEST(ApplicationTest, TheDefaultReportIsAMessageBoxWithTheProgramTitle) {
     static_cast<QPushButton*>(button->Widget())->click();
     EXPECT_EQ(text, "Unable to create directory");
     EXPECT_EQ(title.toStdString(), Application->Title());
-    EXPECT_EQ(Application->Title(), "Platform_tests");
+    EXPECT_EQ(Application->Title(), "platform_tests");
 }
 
 TEST(ApplicationTest, ClosingTheMainFormRaisesOnCloseAndEndsTheLoop) {

@@ -6,6 +6,12 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+// Leaks that the system libraries below Qt keep for the life of the
+// process; the same list as lsan.supp, which the program under test reads.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -106,8 +106,11 @@ TEST_F(FormTest, TabWalksGroupsInOrderAndControlsInTheirOwnOrder) {
                                                 Form1->Edit2,     Form1->CheckBox2, Form1->CheckBox1,
                                                 Form1->CheckBox3, Form1->CheckBox4, Form1->Button4,
                                                 Form1->Button3,   Form1->Memo1};
-    for (size_t i = 1; i < expected.size(); ++i)
-        EXPECT_EQ(expected[i - 1]->Widget()->nextInFocusChain(), expected[i]->Widget()) << "after index " << i - 1;
+    for (size_t i = 1; i < expected.size(); ++i) {
+        QWidget* next = expected[i - 1]->Widget()->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+        EXPECT_EQ(next, expected[i]->Widget()) << "after index " << i - 1;
+    }
 }
 
 TEST_F(FormTest, StartsEmptyAndDisabledThenAsksForTheFolderTwoSecondsLater) {

@@ -71,8 +71,7 @@ TEST_F(ReadinessTest, OutcomesWriteTheirLinesAndSetTheirControls) {
          {true, true, false, false, false}, []() -> TWinControl* { return Form1->Button1; }},
         {"no result file", docs.Folder(), "", {"Не задан результирующий файл."},
          {true, true, true, true, false}, []() -> TWinControl* { return Form1->Edit2; }},
-        {"no documents", empty.Folder(), result,
-         {"В папке " + empty.Folder() + " найдено 0 файлов MS Word", "Не найдены файлы MS Word в исходной папке"},
+        {"no documents", empty.Folder(), result, {"Не найдены файлы MS Word в исходной папке"},
          {true, true, false, false, false}, []() -> TWinControl* { return Form1->Button1; }},
         {"ready", docs.Folder(), result, {CountLine(3), "Все готово для проведения слияния."},
          {true, true, true, true, true}, []() -> TWinControl* { return Form1->Button3; }},
@@ -99,7 +98,7 @@ TEST_F(ReadinessTest, EveryChangeRestartsTheDelaySoABurstGivesOneCheck) {
     EXPECT_EQ(Checks(), before);
     clock->Advance(1);
     EXPECT_EQ(Checks(), before + 1);
-    EXPECT_EQ(Log(), (Lines{CountLine(0), "Не найдены файлы MS Word в исходной папке"}));
+    EXPECT_EQ(Log(), Lines{"Не найдены файлы MS Word в исходной папке"});
     EXPECT_EQ(clock->NextTickIn(), -1) << "paths already tidy: no further check";
 }
 

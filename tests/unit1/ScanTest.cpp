@@ -89,7 +89,8 @@ TEST_F(ScanTest, CyrillicNamesFollowTheLocaleOrder) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     for (const char* name : {"Яблоко.doc", "ёлка.doc", "Ель.doc", "жук.doc", "арбуз.doc", "Zebra.doc", "apple.doc"})
         docs.Write(name);
-    EXPECT_EQ(Scan(), (Names{"apple.doc", "Zebra.doc", "арбуз.doc", "Ель.doc", "ёлка.doc", "жук.doc", "Яблоко.doc"}));
+    // Russian collation puts Cyrillic before Latin and ё with е.
+    EXPECT_EQ(Scan(), (Names{"арбуз.doc", "ёлка.doc", "Ель.doc", "жук.doc", "Яблоко.doc", "apple.doc", "Zebra.doc"}));
 }
 
 TEST_F(ScanTest, HyphensAndApostrophesOnlyBreakTies) {
@@ -127,7 +128,7 @@ TEST_F(ScanTest, AnUnreadableFolderCountsAsHoldingNoDocuments) {
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
         const bool empty = Scan().empty();
-        const bool reported = Form1->Memo1->Line(1) == "Не найдены файлы MS Word в исходной папке";
+        const bool reported = Form1->Memo1->Line(0) == "Не найдены файлы MS Word в исходной папке";
         _exit(empty && reported ? 0 : 1);
     }
     int status = 0;
