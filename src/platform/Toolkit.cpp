@@ -47,9 +47,7 @@ public:
     explicit FormWindow(TForm* owner)
         : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-          form(owner) {
-        setFont(DialogFont());
-    }
+          form(owner) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -92,7 +90,13 @@ void TWinControl::CollectTabChain(std::vector<QWidget*>& chain) const {
     }
 }
 
-TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, new QGroupBox) {}
+// Classic group frame: the caption sits on the frame's top line, so controls
+// placed 16 pixels down stand inside the frame as laid out.
+TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, new QGroupBox) {
+    Widget()->setStyleSheet(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }");
+}
 
 void TGroupBox::SetCaption(const String& caption) {
     static_cast<QGroupBox*>(Widget())->setTitle(ToQ(caption));
@@ -223,6 +227,9 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // Application-wide, since style-sheet styled controls do not take their
+    // parent's font.
+    QApplication::setFont(DialogFont());
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
 }
 
