@@ -70,6 +70,7 @@ TForm1::TForm1() {
     Edit1->OnChange = std::bind_front(&TForm1::Edit1Change, this);
     Edit2->OnChange = std::bind_front(&TForm1::Edit2Change, this);
     Button4->OnClick = std::bind_front(&TForm1::Button4Click, this);
+    Button3->OnClick = std::bind_front(&TForm1::Button3Click, this);
     Timer1->OnTimer = std::bind_front(&TForm1::Timer1Timer, this);
 }
 

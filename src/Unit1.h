@@ -29,6 +29,7 @@ public:
 
     void FormCreate(TObject* Sender);
     void Button4Click(TObject* Sender);
+    void Button3Click(TObject* Sender);
     void Timer1Timer(TObject* Sender);
     void Edit1Change(TObject* Sender);
     void Edit2Change(TObject* Sender);

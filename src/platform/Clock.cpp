@@ -1,7 +1,12 @@
 #include "Clock.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -20,14 +25,11 @@ private:
 
 class RealClock final : public TClock {
 public:
-    RealClock() { elapsed.start(); }
-    std::int64_t NowMs() override { return elapsed.elapsed(); }
+    std::int64_t NowMs() override { return QDateTime::currentMSecsSinceEpoch(); }
     std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) override {
         return std::make_unique<QtTickSource>(std::move(onTick));
     }
-
-private:
-    QElapsedTimer elapsed;
+    void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 std::unique_ptr<TClock>& Current() {
@@ -41,4 +43,16 @@ TClock& Clock() { return *Current(); }
 
 void SetClock(std::unique_ptr<TClock> clock) {
     Current() = clock ? std::move(clock) : std::make_unique<RealClock>();
+}
+
+void Sleep(int ms) { Clock().Sleep(ms); }
+
+std::int64_t Now() { return Clock().NowMs(); }
+
+String TimeToStr(std::int64_t time) {
+    const QLocale locale;
+    // The long format may name the time zone ("t" to "tttt"); the log doesn't.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*")));
+    return locale.toString(QDateTime::fromMSecsSinceEpoch(time).time(), format.trimmed()).toStdString();
 }

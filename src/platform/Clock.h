@@ -3,6 +3,8 @@
 // time and can be checked to the millisecond.
 #pragma once
 
+#include "SysUtils.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,9 +21,11 @@ public:
 class TClock {
 public:
     virtual ~TClock() = default;
-    // Milliseconds since an arbitrary fixed origin.
+    // Wall-clock time: milliseconds since 1970-01-01 UTC.
     virtual std::int64_t NowMs() = 0;
     virtual std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) = 0;
+    // Blocks the calling thread; no events are handled meanwhile.
+    virtual void Sleep(int ms) = 0;
 };
 
 // The clock in use; the real one unless a test installed another.
@@ -29,3 +33,10 @@ TClock& Clock();
 // Installs clock (nullptr restores the real clock). Timers created before
 // keep the clock they were created with.
 void SetClock(std::unique_ptr<TClock> clock);
+
+// The waits and the time of day of the handlers, on the clock in use.
+void Sleep(int ms);
+std::int64_t Now();
+// The time of day of a Now() value in the user's long time format, without
+// a time zone (for example 9:05:07).
+String TimeToStr(std::int64_t time);

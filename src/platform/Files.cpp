@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct SearchHandle {
     DIR* dir = nullptr;
@@ -85,3 +86,7 @@ bool DirectoryExists(const String& path) {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool CreateDir(const String& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool DeleteFile(const String& path) { return unlink(path.c_str()) == 0; }

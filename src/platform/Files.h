@@ -31,3 +31,7 @@ void FindClose(TSearchRec& rec);
 
 // True when path names an existing directory (links followed).
 bool DirectoryExists(const String& path);
+// Creates one directory; false when it cannot.
+bool CreateDir(const String& path);
+// Removes a file; false when there was none or it cannot be removed.
+bool DeleteFile(const String& path);

@@ -146,7 +146,11 @@ TMemo::TMemo(TWinControl* parent) : TWinControl(parent, new QPlainTextEdit) {
 
 void TMemo::Clear() { static_cast<QPlainTextEdit*>(Widget())->clear(); }
 
-void TMemo::Add(const String& line) { static_cast<QPlainTextEdit*>(Widget())->appendPlainText(ToQ(line)); }
+void TMemo::Add(const String& line) {
+    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    edit->appendPlainText(ToQ(line));
+    edit->viewport()->repaint();
+}
 
 int TMemo::LineCount() const {
     const auto* document = static_cast<QPlainTextEdit*>(Widget())->document();
@@ -243,6 +247,8 @@ void TApplication::Run() {
     MainForm()->Show();
     QApplication::exec();
 }
+
+void TApplication::ProcessMessages() { QApplication::processEvents(); }
 
 void TApplication::DestroyForms() {
     while (!forms.empty()) {

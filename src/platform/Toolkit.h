@@ -91,7 +91,8 @@ public:
     void SetChecked(bool checked);
 };
 
-// A read-only multi-line log with a vertical scroll bar.
+// A read-only multi-line log with a vertical scroll bar. Each line added is
+// painted at once, so progress shows while the handler's thread is busy.
 class TMemo : public TWinControl {
 public:
     explicit TMemo(TWinControl* parent);
@@ -172,6 +173,8 @@ public:
     void Run();
     // Raises OnDestroy of every form, newest first, and frees them.
     void DestroyForms();
+    // Handles the events pending now, once, and returns.
+    void ProcessMessages();
     // Runs handler; an error escaping it is reported, never passed on.
     void Dispatch(const std::function<void()>& handler);
     // The default report shows a message box; tests may replace it.

@@ -53,13 +53,15 @@ VirtualTickSource* Earliest(const VirtualClock::State& state) {
 
 }  // namespace
 
-VirtualClock::VirtualClock() : state(std::make_shared<State>()) {}
+VirtualClock::VirtualClock(std::int64_t startMs) : state(std::make_shared<State>()) { state->now = startMs; }
 
 std::int64_t VirtualClock::NowMs() { return state->now; }
 
 std::unique_ptr<TTickSource> VirtualClock::CreateTickSource(std::function<void()> onTick) {
     return std::make_unique<VirtualTickSource>(state, std::move(onTick));
 }
+
+void VirtualClock::Sleep(int ms) { state->now += ms; }
 
 void VirtualClock::Advance(std::int64_t ms) {
     const std::int64_t target = state->now + ms;
@@ -76,8 +78,8 @@ std::int64_t VirtualClock::NextTickIn() const {
     return next ? next->due - state->now : -1;
 }
 
-VirtualClock& InstallVirtualClock() {
-    auto clock = std::make_unique<VirtualClock>();
+VirtualClock& InstallVirtualClock(std::int64_t startMs) {
+    auto clock = std::make_unique<VirtualClock>(startMs);
     VirtualClock& ref = *clock;
     SetClock(std::move(clock));
     return ref;

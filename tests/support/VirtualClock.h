@@ -9,9 +9,13 @@
 
 class VirtualClock final : public TClock {
 public:
-    VirtualClock();
+    // Time starts at startMs (milliseconds since 1970-01-01 UTC).
+    explicit VirtualClock(std::int64_t startMs = 0);
     std::int64_t NowMs() override;
     std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) override;
+    // Time moves on; like a blocked thread, no tick fires before the next
+    // Advance.
+    void Sleep(int ms) override;
     // Moves time forward by ms, firing every tick that falls due on the way.
     void Advance(std::int64_t ms);
     // Milliseconds until the next tick, or -1 when none is pending.
@@ -24,4 +28,4 @@ private:
 };
 
 // Installs a fresh virtual clock for timers created from now on.
-VirtualClock& InstallVirtualClock();
+VirtualClock& InstallVirtualClock(std::int64_t startMs = 0);

@@ -9,13 +9,14 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        clock = &InstallVirtualClock();
+        clock = &InstallVirtualClock(StartOfDay());
         auto records = std::make_unique<RecordWindows>();
         windows = records.get();
         SetWindowSystem(std::move(records));
@@ -30,6 +31,19 @@ protected:
         Application->OnException = nullptr;
         SetWindowSystem(nullptr);
         SetClock(nullptr);
+    }
+
+    // 2026-12-22 09:05:07 local time, where every test's clock starts.
+    static std::int64_t StartOfDay() {
+        std::tm local{};
+        local.tm_year = 2026 - 1900;
+        local.tm_mon = 11;
+        local.tm_mday = 22;
+        local.tm_hour = 9;
+        local.tm_min = 5;
+        local.tm_sec = 7;
+        local.tm_isdst = -1;
+        return static_cast<std::int64_t>(std::mktime(&local)) * 1000;
     }
 
     std::vector<String> Log() const {

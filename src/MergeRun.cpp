@@ -1,0 +1,148 @@
+// The merge: Word builds the result from the listed documents, with a
+// next-page section break between documents, and saves it; progress and
+// errors go to the log.
+#include "Automation.h"
+#include "Clock.h"
+#include "PathHelpers.h"
+#include "Unit1.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int StartDelayMs = 2000;
+constexpr int SaveDelayMs = 7000;
+constexpr int CloseDelayMs = 7000;
+constexpr int FinalDelayMs = 1000;
+constexpr int wdStory = 6;
+constexpr int wdSectionBreakNextPage = 2;
+constexpr int wdPageFitBestFit = 2;
+constexpr int wdFormatDocument = 0;
+
+String StampTime() { return TimeToStr(Now()); }
+
+// Creates folder and its missing parents, outermost first. Reaching an
+// empty path is an error; a folder that cannot be created is not, since the
+// caller tests the result.
+bool CreateFolderChain(const String& folder) {
+    if (folder.empty()) throw Exception("Unable to create directory");
+    String path = folder;
+    if (path.back() == '/') path.pop_back();
+    if (Length(path) < 3 || DirectoryExists(path) || FolderPart(path) == path) return true;
+    return CreateFolderChain(FolderPart(path)) && CreateDir(path);
+}
+
+// The objects a run fetched from Word, held until the run ends.
+class Held {
+public:
+    const Variant& operator()(Variant object) { return objects.emplace_back(std::move(object)); }
+
+private:
+    std::vector<Variant> objects;
+};
+
+void InsertDocuments(TForm1& form, const Variant& WordApp) {
+    // One per call site, each released when the same call fetches the next.
+    Variant endKeySelection, insertSelection, breakSelection;
+    const int last = DocList->Count() - 1;
+    for (int i = 0; i <= last; ++i) {
+        const String& d = (*DocList)[i];
+        if (PathsEqual(d, DestFile)) continue;
+        form.Memo1->Add("Вставляется " + d);
+        try {
+            endKeySelection = OlePropertyGet(WordApp, "Selection");
+            OleFunction(endKeySelection, "EndKey", {NamedParm("Unit", wdStory)});
+            insertSelection = OlePropertyGet(WordApp, "Selection");
+            OleFunction(insertSelection, "InsertFile",
+                        {d, NamedParm("Range", ""), NamedParm("ConfirmConversions", false), NamedParm("Link", true),
+                         NamedParm("Attachment", true)});
+            if (i != last) {
+                breakSelection = OlePropertyGet(WordApp, "Selection");
+                OleFunction(breakSelection, "InsertBreak", {NamedParm("Type", wdSectionBreakNextPage)});
+            }
+        } catch (...) {
+            form.Memo1->Add("Ошибка вставки " + d + " !!!");
+        }
+    }
+}
+
+void SetZoom(const Variant& WordApp, Held& held) {
+    const Variant& window = held(OlePropertyGet(WordApp, "ActiveWindow"));
+    const Variant& pane = held(OlePropertyGet(window, "ActivePane"));
+    const Variant& view = held(OlePropertyGet(pane, "View"));
+    OlePropertySet(held(OlePropertyGet(view, "Zoom")), "PageFit", wdPageFitBestFit);
+}
+
+void Save(TForm1& form, const Variant& WordApp, Held& held) {
+    OleFunction(held(OlePropertyGet(WordApp, "ActiveDocument")), "SaveAs",
+                {ByRef(DestFile), wdFormatDocument, false, "", true, "", false, true, true, false, false});
+    Sleep(SaveDelayMs);
+    form.Memo1->Add("Записан " + form.Edit2->Text() + " " + StampTime());
+}
+
+// The document is saved whatever happened while it was built; the first
+// error then goes on.
+void BuildAndSave(TForm1& form, const Variant& WordApp, Held& held) {
+    OlePropertySet(WordApp, "Visible", form.CheckBox3->Checked());
+    OleFunction(held(OlePropertyGet(WordApp, "Documents")), "Add");
+    std::exception_ptr failure;
+    try {
+        InsertDocuments(form, WordApp);
+        SetZoom(WordApp, held);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Save(form, WordApp, held);
+    if (failure) std::rethrow_exception(failure);
+}
+
+// Hiding Word and closing its window is all the run does to end Word; the
+// engine ends once the run's last reference is gone.
+void CloseWord(TForm1& form, Variant& WordApp, Held& held) {
+    Sleep(CloseDelayMs);
+    form.Memo1->Add("Закрытие Word " + StampTime());
+    OlePropertySet(WordApp, "Visible", false);
+    try {
+        OleFunction(held(OlePropertyGet(WordApp, "ActiveWindow")), "Close");
+        form.Memo1->Add("Word закрыт " + StampTime());
+    } catch (...) {
+        // Closing is best effort: the document is already saved.
+    }
+    WordApp.Clear();
+}
+
+void RunWord(TForm1& form, Variant& WordApp, Held& held) {
+    DeleteFile(DestFile);
+    WordApp = CreateOleObject("Word.Application");
+    Sleep(StartDelayMs);
+    std::exception_ptr failure;
+    try {
+        BuildAndSave(form, WordApp, held);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!form.CheckBox4->Checked()) CloseWord(form, WordApp, held);
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void TForm1::Button3Click(TObject*) {
+    if (FolderPart(DestFile).empty()) DestFile = SourcePath + DestFile;
+    CreateFolderChain(FolderPart(DestFile));
+    if (!IsFolder(FolderPart(DestFile))) {
+        Memo1->Add("Невозможно создать " + DestFile);
+        return;
+    }
+    Memo1->Add("Формирование " + Edit2->Text() + " " + StampTime());
+    Variant WordApp;
+    Held held;
+    try {
+        RunWord(*this, WordApp, held);
+    } catch (...) {
+        Memo1->Add("Ошибка !");
+    }
+    Application->ProcessMessages();
+    Sleep(FinalDelayMs);
+    if (CheckBox2->Checked()) Close();
+}

@@ -1,0 +1,120 @@
+#include "Automation.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace {
+
+String Folder(const String& path) { return path.substr(0, path.rfind('/') + 1); }
+
+String ExecutableFolder() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? Folder(String(buffer, static_cast<size_t>(n))) : String("./");
+}
+
+// Beside the executable in a build tree, in lib/quirebind/ once installed.
+String ModulePath(const String& file) {
+    const String folder = ExecutableFolder();
+    const String beside = folder + file;
+    return access(beside.c_str(), F_OK) == 0 ? beside : folder + "../lib/quirebind/" + file;
+}
+
+std::map<String, TServerFactory>& Servers() {
+    static std::map<String, TServerFactory> servers = {
+        {"word.application", ModuleServer(ModulePath("quirebind-word.so"), "Word.Application")},
+    };
+    return servers;
+}
+
+const std::shared_ptr<TAutomationObject>& Target(const Variant& object, const String& member) {
+    if (object.Type() != Variant::TType::Object || !object.AsObject())
+        throw EOleError(member + ": the variant holds no object");
+    return object.AsObject();
+}
+
+[[noreturn]] void WrongType(const char* wanted) { throw EOleError(String("Variant does not hold ") + wanted); }
+
+}  // namespace
+
+bool Variant::AsBoolean() const {
+    if (const bool* b = std::get_if<bool>(&value)) return *b;
+    WrongType("a boolean");
+}
+
+int Variant::AsInteger() const {
+    if (const int* i = std::get_if<int>(&value)) return *i;
+    WrongType("an integer");
+}
+
+const String& Variant::AsText() const {
+    if (const String* s = std::get_if<String>(&value)) return *s;
+    WrongType("a text");
+}
+
+const std::shared_ptr<TAutomationObject>& Variant::AsObject() const {
+    if (const auto* o = std::get_if<std::shared_ptr<TAutomationObject>>(&value)) return *o;
+    WrongType("an object");
+}
+
+TParam NamedParm(const String& name, const Variant& value) {
+    TParam param(value);
+    param.argument.Name = name;
+    return param;
+}
+
+TParam ByRef(String& text) {
+    TParam param{Variant(text)};
+    param.argument.ByRef = true;
+    param.target = &text;
+    return param;
+}
+
+Variant OlePropertyGet(const Variant& object, const String& member) {
+    std::vector<TArgument> none;
+    return Target(object, member)->Invoke(member, TInvokeKind::MethodOrPropertyGet, none);
+}
+
+void OlePropertySet(const Variant& object, const String& member, const Variant& value) {
+    std::vector<TArgument> args{{String(), value}};
+    Target(object, member)->Invoke(member, TInvokeKind::PropertyPut, args);
+}
+
+Variant OleFunction(const Variant& object, const String& member, std::vector<TParam> params) {
+    std::vector<TArgument> args;
+    for (const TParam& p : params) args.push_back(p.argument);
+    Variant result = Target(object, member)->Invoke(member, TInvokeKind::Method, args);
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].target && args[i].Value.Type() == Variant::TType::Text) *params[i].target = args[i].Value.AsText();
+    return result;
+}
+
+void RegisterAutomationServer(const String& progId, TServerFactory factory) {
+    const String key = AnsiLowerCase(progId);
+    if (factory)
+        Servers()[key] = std::move(factory);
+    else
+        Servers().erase(key);
+}
+
+Variant CreateOleObject(const String& progId) {
+    const auto it = Servers().find(AnsiLowerCase(progId));
+    if (it == Servers().end()) throw EOleError("Invalid class string: " + progId);
+    std::shared_ptr<TAutomationObject> object = it->second();
+    if (!object) throw EOleError(progId + ": the server created no object");
+    return Variant(std::move(object));
+}
+
+TServerFactory ModuleServer(const String& modulePath, const String& progId) {
+    return [modulePath, progId]() -> std::shared_ptr<TAutomationObject> {
+        using Create = TAutomationObject* (*)(const char*);
+        // Loaded once and kept: objects of the module may outlive any caller.
+        void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) throw EOleError(progId + ": cannot load " + modulePath + ": " + dlerror());
+        auto create = reinterpret_cast<Create>(dlsym(module, "QuirebindCreateAutomationObject"));
+        if (!create) throw EOleError(progId + ": " + modulePath + " is not an automation server");
+        return std::shared_ptr<TAutomationObject>(create(progId.c_str()));
+    };
+}

@@ -1,0 +1,98 @@
+// Late-bound automation: a variant value, objects called by member name with
+// positional and named arguments, and objects created by programmatic
+// identifier from a table of servers.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class TAutomationObject;
+
+// An automation call failed: an unknown member, wrong arguments, or an
+// error of the server; the message names the member and the cause.
+class EOleError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class Variant {
+public:
+    enum class TType { Empty, Boolean, Integer, Text, Object };
+
+    Variant() = default;
+    Variant(bool value) : value(value) {}
+    Variant(int value) : value(value) {}
+    Variant(const String& value) : value(value) {}
+    Variant(const char* value) : value(String(value)) {}
+    Variant(std::shared_ptr<TAutomationObject> object) : value(std::move(object)) {}
+
+    TType Type() const { return static_cast<TType>(value.index()); }
+    bool IsEmpty() const { return Type() == TType::Empty; }
+    // The stored value; EOleError when it is of another type.
+    bool AsBoolean() const;
+    int AsInteger() const;
+    const String& AsText() const;
+    const std::shared_ptr<TAutomationObject>& AsObject() const;
+
+    // Releases what the variant holds; an object reference is dropped.
+    void Clear() { value = std::monostate{}; }
+
+    bool operator==(const Variant&) const = default;
+
+private:
+    std::variant<std::monostate, bool, int, String, std::shared_ptr<TAutomationObject>> value;
+};
+
+// One argument of a call: positional when Name is empty. A by-reference
+// argument may be changed by the server, and the caller sees the change.
+struct TArgument {
+    String Name;
+    Variant Value;
+    bool ByRef = false;
+};
+
+enum class TInvokeKind { Method, PropertyGet, PropertyPut, MethodOrPropertyGet };
+
+// What a server implements: every call names its member. Member and
+// argument names are matched without regard to letter case.
+class TAutomationObject {
+public:
+    virtual ~TAutomationObject() = default;
+    virtual Variant Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) = 0;
+};
+
+// A named argument, or a text passed by reference, for the calls below.
+struct TParam {
+    template <class T>
+        requires std::constructible_from<Variant, const T&>
+    TParam(const T& value) : argument{String(), Variant(value)} {}
+    TArgument argument;
+    String* target = nullptr;
+};
+TParam NamedParm(const String& name, const Variant& value);
+TParam ByRef(String& text);
+
+// The calls the handlers make on an object held in a variant.
+Variant OlePropertyGet(const Variant& object, const String& member);
+void OlePropertySet(const Variant& object, const String& member, const Variant& value);
+Variant OleFunction(const Variant& object, const String& member, std::vector<TParam> params = {});
+
+using TServerFactory = std::function<std::shared_ptr<TAutomationObject>()>;
+
+// Makes factory the server of progId, replacing any earlier one; an empty
+// factory removes it.
+void RegisterAutomationServer(const String& progId, TServerFactory factory);
+// A new object of the server registered for progId; EOleError when there is
+// none or the server cannot start.
+Variant CreateOleObject(const String& progId);
+
+// A server carried out by a loadable module, which exports
+//   extern "C" TAutomationObject* QuirebindCreateAutomationObject(const char* progId)
+// The module is loaded on the first creation; a module that cannot be
+// loaded makes that creation fail.
+TServerFactory ModuleServer(const String& modulePath, const String& progId);

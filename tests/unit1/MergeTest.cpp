@@ -1,0 +1,251 @@
+// The merge run against a recording "Word.Application": the exact calls,
+// their arguments, the waits in virtual time, the log, and every failure.
+#include "FormFixture.h"
+#include "RecordingServer.h"
+#include "TempDir.h"
+
+#include <QLocale>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+using Lines = std::vector<String>;
+
+class MergeTest : public FormFixture {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        FormFixture::SetUp();
+        clock->Advance(2000);
+        word = RegisterRecordingWord();
+    }
+    void TearDown() override {
+        RegisterAutomationServer("Word.Application", nullptr);
+        FormFixture::TearDown();
+        QLocale::setDefault(QLocale::system());
+    }
+    // The check reports ready on the named documents and the result text.
+    void Ready(const std::vector<String>& names, const String& result) {
+        for (const String& name : names) docs.Write(name);
+        Form1->Edit1->SetText(docs.Folder());
+        Form1->Edit2->SetText(result);
+        clock->Advance(2000);
+        clock->Advance(2000);  // a second check when the result text was tidied
+        ASSERT_EQ(clock->NextTickIn(), -1);
+    }
+    // Presses Merge; the log lines the run added.
+    Lines Merge() {
+        Form1->Memo1->Clear();
+        started = Now();
+        static_cast<QPushButton*>(Form1->Button3->Widget())->click();
+        return Log();
+    }
+    std::int64_t Elapsed(const RecordedCall& call) const { return call.at - started; }
+    String Doc(const String& name) const { return docs.Folder() + name; }
+    String InsertCall(const String& name) const {
+        return "call Selection.InsertFile(text:" + Doc(name) +
+               ", Range=text:, ConfirmConversions=bool:0, Link=bool:1, Attachment=bool:1)";
+    }
+
+    std::shared_ptr<CallRecorder> word;
+    TempDir docs, out;
+    std::int64_t started = 0;
+};
+
+const String SaveAsTail = ", int:0, bool:0, text:, bool:1, text:, bool:0, bool:1, bool:1, bool:0, bool:0)";
+
+}  // namespace
+
+TEST_F(MergeTest, ThreeDocumentsMakeTheExactCallsWithBreaksAfterTheFirstTwo) {
+    const String result = out.Folder() + "all.doc";
+    Ready({"a.doc", "b.doc", "c.doc"}, result);
+    Merge();
+    Lines expected = {"put Visible(bool:1)", "get Documents", "call Documents.Add()"};
+    for (const char* name : {"a.doc", "b.doc", "c.doc"}) {
+        expected.push_back("get Selection");
+        expected.push_back("call Selection.EndKey(Unit=int:6)");
+        expected.push_back("get Selection");
+        expected.push_back(InsertCall(name));
+        if (String(name) != "c.doc") {
+            expected.push_back("get Selection");
+            expected.push_back("call Selection.InsertBreak(Type=int:2)");
+        }
+    }
+    for (const char* get : {"get ActiveWindow", "get ActiveWindow.ActivePane", "get ActivePane.View", "get View.Zoom"}) expected.push_back(get);
+    expected.push_back("put Zoom.PageFit(int:2)");
+    expected.push_back("get ActiveDocument");
+    expected.push_back("call ActiveDocument.SaveAs(&text:" + result + SaveAsTail);
+    expected.push_back("put Visible(bool:0)");
+    expected.push_back("get ActiveWindow");
+    expected.push_back("call ActiveWindow.Close()");
+    EXPECT_EQ(word->Texts(), expected);
+}
+
+TEST_F(MergeTest, TheLogHasSevenLinesAndTheWaitsAreExact) {
+    const String result = out.Folder() + "all.doc";
+    Ready({"a.doc", "b.doc", "c.doc"}, result);
+    const Lines log = Merge();
+    EXPECT_EQ(log, (Lines{"Формирование " + result + " 09:05:13", "Вставляется " + Doc("a.doc"),
+                          "Вставляется " + Doc("b.doc"), "Вставляется " + Doc("c.doc"),
+                          "Записан " + result + " 09:05:22", "Закрытие Word 09:05:29", "Word закрыт 09:05:29"}));
+    EXPECT_EQ(Elapsed(word->calls.front()), 2000) << "Word gets two seconds to start";
+    EXPECT_EQ(Elapsed(word->calls.back()), 16000);
+    EXPECT_EQ(Now() - started, 17000);
+    EXPECT_TRUE(Form1->Button3->Enabled());
+    EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(MergeTest, OneDocumentGetsNoBreak) {
+    Ready({"only.doc"}, out.Folder() + "all.doc");
+    Merge();
+    EXPECT_EQ(word->Count("call Selection.InsertFile"), 1);
+    EXPECT_EQ(word->Count("call Selection.InsertBreak"), 0);
+}
+
+TEST_F(MergeTest, AResultWithoutFolderGoesToTheSourceFolderAndItsOldCopyIsSkipped) {
+    Ready({"a.doc", "b.doc", "out.doc"}, "out.doc");
+    ASSERT_EQ(DocList->Count(), 3) << "a bare name excludes nothing from the scan";
+    const Lines log = Merge();
+    EXPECT_EQ(DestFile, Doc("out.doc"));
+    EXPECT_EQ(Form1->Edit2->Text(), "out.doc");
+    EXPECT_EQ(word->Count("call Selection.InsertFile"), 2);
+    EXPECT_EQ(word->Count("call Selection.InsertBreak"), 2) << "b.doc keeps its break before the skipped entry";
+    EXPECT_EQ(word->Count("call ActiveDocument.SaveAs(&text:" + Doc("out.doc") + ","), 1);
+    EXPECT_EQ(log.front(), "Формирование out.doc 09:05:13");
+    EXPECT_EQ(log[3], "Записан out.doc 09:05:22");
+    EXPECT_FALSE(std::filesystem::exists(Doc("out.doc"))) << "the old result is deleted before Word starts";
+}
+
+TEST_F(MergeTest, HiddenAndLeftOpenWordIsNeitherShownNorClosed) {
+    Ready({"a.doc"}, out.Folder() + "all.doc");
+    Form1->CheckBox3->SetChecked(false);
+    Form1->CheckBox4->SetChecked(true);
+    const Lines log = Merge();
+    EXPECT_EQ(word->Count("put Visible"), 1);
+    EXPECT_EQ(word->Count("put Visible(bool:0)"), 1);
+    EXPECT_EQ(word->Count("call ActiveWindow.Close"), 0);
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(Now() - started, 10000);
+}
+
+TEST_F(MergeTest, TheExitOptionClosesTheWindowASecondAfterTheLastLine) {
+    Ready({"a.doc"}, out.Folder() + "all.doc");
+    Form1->CheckBox2->SetChecked(true);
+    Merge();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(Form1->Widget()->isVisible());
+    EXPECT_EQ(Now() - started, 17000);
+}
+
+TEST_F(MergeTest, TheServerMayRewriteTheSavedPath) {
+    Ready({"a.doc"}, out.Folder() + "all.doc");
+    word->onSaveAs = [this](std::vector<TArgument>& args) { args[0].Value = out.Folder() + "ALL.DOC"; };
+    Merge();
+    EXPECT_EQ(DestFile, out.Folder() + "ALL.DOC");
+}
+
+TEST_F(MergeTest, NoDocumentStillSavesTheBlankDocumentAndClosesWord) {
+    Ready({"out.doc"}, "out.doc");
+    const Lines log = Merge();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1].rfind("Записан out.doc", 0), 0u);
+    EXPECT_EQ(log[3].rfind("Word закрыт", 0), 0u);
+    EXPECT_EQ(word->Count("call ActiveDocument.SaveAs"), 1);
+}
+
+TEST_F(MergeTest, MissingResultFoldersAreCreatedOutermostFirst) {
+    const String result = out.Folder() + "new/deeper/all.doc";
+    Ready({"a.doc"}, result);
+    Merge();
+    EXPECT_TRUE(std::filesystem::is_directory(out.Path("new/deeper")));
+    EXPECT_EQ(word->Count("call ActiveDocument.SaveAs(&text:" + result + ","), 1);
+}
+
+TEST_F(MergeTest, AResultFolderThatCannotBeMadeIsReportedAndNothingElseHappens) {
+    out.Write("file");
+    const String result = out.Folder() + "file/sub/all.doc";
+    Ready({"a.doc"}, result);
+    EXPECT_EQ(Merge(), Lines{"Невозможно создать " + result});
+    EXPECT_TRUE(word->calls.empty());
+    EXPECT_EQ(Now() - started, 0);
+}
+
+// Relative result folders are taken from the current directory.
+TEST_F(MergeTest, RelativeResultFoldersFailByTheLengthOfTheirOutermostMissingName) {
+    const auto previous = std::filesystem::current_path();
+    const TempDir cwd;
+    std::filesystem::current_path(cwd.Path());
+    Ready({"a.doc"}, "ab/out.doc");
+    EXPECT_EQ(Merge(), Lines{"Невозможно создать ab/out.doc"});
+    Form1->Edit2->SetText("abc/out.doc");
+    DestFile = "abc/out.doc";
+    EXPECT_TRUE(Merge().empty());
+    EXPECT_EQ(reported, Lines{"Unable to create directory"});
+    EXPECT_TRUE(word->calls.empty());
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(MergeTest, WordThatCannotStartLogsAnErrorAfterTheOldResultIsGone) {
+    const String result = out.Folder() + "all.doc";
+    Ready({"a.doc"}, result);
+    out.Write("all.doc", "old");
+    RegisterRecordingWord(true);
+    const Lines log = Merge();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1], "Ошибка !");
+    EXPECT_FALSE(std::filesystem::exists(result));
+    EXPECT_EQ(Now() - started, 1000);
+}
+
+TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
+    // Log keys: B building, Ix inserting x.doc, Xx insertion error of x.doc,
+    // W written, C closing, D closed, E error.
+    struct Case {
+        const char* what;
+        String fails;  // the first call starting with this fails (every one when !once)
+        bool once;
+        std::vector<String> log;
+        int saves, breaks, closes;  // calls attempted
+    } cases[] = {
+        {"showing Word", "put Visible(bool:1)", false, {"B", "C", "D", "E"}, 0, 0, 1},
+        {"adding the document", "call Documents.Add", false, {"B", "C", "D", "E"}, 0, 0, 1},
+        {"inserting b.doc", "call Selection.InsertFile(text:" + Doc("b.doc"), false,
+         {"B", "Ia", "Ib", "Xb", "Ic", "W", "C", "D"}, 1, 1, 1},
+        {"the break after a.doc", "call Selection.InsertBreak", true, {"B", "Ia", "Xa", "Ib", "Ic", "W", "C", "D"}, 1, 2, 1},
+        {"the zoom", "put Zoom.PageFit", false, {"B", "Ia", "Ib", "Ic", "W", "C", "D", "E"}, 1, 2, 1},
+        {"saving", "call ActiveDocument.SaveAs", false, {"B", "Ia", "Ib", "Ic", "C", "D", "E"}, 1, 2, 1},
+        {"hiding Word", "put Visible(bool:0)", false, {"B", "Ia", "Ib", "Ic", "W", "C", "E"}, 1, 2, 0},
+        {"closing its window", "call ActiveWindow.Close", false, {"B", "Ia", "Ib", "Ic", "W", "C"}, 1, 2, 1},
+    };
+    const String result = out.Folder() + "all.doc";
+    Ready({"a.doc", "b.doc", "c.doc"}, result);
+    auto expected = [&](const String& key) -> String {
+        switch (key[0]) {
+        case 'B': return "Формирование " + result + " ";
+        case 'I': return "Вставляется " + Doc(key.substr(1) + ".doc");
+        case 'X': return "Ошибка вставки " + Doc(key.substr(1) + ".doc") + " !!!";
+        case 'W': return "Записан " + result + " ";
+        case 'C': return "Закрытие Word ";
+        case 'D': return "Word закрыт ";
+        default: return "Ошибка !";
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        word = RegisterRecordingWord();
+        bool failed = false;
+        word->fails = [&](const String& text) {
+            if (text.rfind(c.fails, 0) != 0 || (c.once && failed)) return false;
+            return failed = true;
+        };
+        const Lines log = Merge();
+        ASSERT_EQ(log.size(), c.log.size()) << ::testing::PrintToString(log);
+        for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].rfind(expected(c.log[i]), 0), 0u) << log[i];
+        EXPECT_EQ(word->Count("call ActiveDocument.SaveAs"), c.saves);
+        EXPECT_EQ(word->Count("call Selection.InsertBreak"), c.breaks);
+        EXPECT_EQ(word->Count("call ActiveWindow.Close"), c.closes);
+        EXPECT_TRUE(reported.empty());
+    }
+}
