@@ -61,14 +61,22 @@ TForm1::TForm1() {
     Memo1 = Place<TMemo>(this, 8, 216, 353, 193, 5);
     Memo1->Add("Memo1");
 
+    SaveDialog1 = Own<TSaveDialog>(this);
+    SaveDialog1->DefaultExt = "*.doc";
+    SaveDialog1->Filter = "Документы Word|*.doc|Все файлы|*.*";
+    SaveDialog1->Options = ofOverwritePrompt | ofPathMustExist;
+
     Timer1 = Own<TTimer>(this);
     Timer1->SetEnabled(false);
     Timer1->SetInterval(1000);
 
     OnCreate = std::bind_front(&TForm1::FormCreate, this);
+    OnClose = std::bind_front(&TForm1::FormClose, this);
     OnDestroy = std::bind_front(&TForm1::FormDestroy, this);
     Edit1->OnChange = std::bind_front(&TForm1::Edit1Change, this);
     Edit2->OnChange = std::bind_front(&TForm1::Edit2Change, this);
+    Button1->OnClick = std::bind_front(&TForm1::Button1Click, this);
+    Button2->OnClick = std::bind_front(&TForm1::Button2Click, this);
     Button4->OnClick = std::bind_front(&TForm1::Button4Click, this);
     Button3->OnClick = std::bind_front(&TForm1::Button3Click, this);
     Timer1->OnTimer = std::bind_front(&TForm1::Timer1Timer, this);
@@ -87,6 +95,8 @@ void TForm1::FormCreate(TObject*) {
     Button3->SetEnabled(false);
     Timer1->SetEnabled(true);
     SettingsReg = new TRegistry;
+    SettingsReg->SetRootKey(TRootKey::HKEY_CURRENT_USER);
+    LoadSettings(*this);
     Edit1->SetText(SourcePath);
     Edit2->SetText(DestFile);
 }

@@ -1,6 +1,7 @@
 // The main window, its handlers and the job state they share.
 #pragma once
 
+#include "Dialogs.h"
 #include "Files.h"
 #include "Lists.h"
 #include "Registry.h"
@@ -13,6 +14,7 @@ public:
 
     TMemo* Memo1;
     TButton* Button3;
+    TSaveDialog* SaveDialog1;
     TGroupBox* GroupBox3;
     TCheckBox* CheckBox2;
     TCheckBox* CheckBox1;
@@ -27,8 +29,11 @@ public:
     TTimer* Timer1;
     TCheckBox* CheckBox4;
 
+    void Button1Click(TObject* Sender);
     void FormCreate(TObject* Sender);
+    void Button2Click(TObject* Sender);
     void Button4Click(TObject* Sender);
+    void FormClose(TObject* Sender);
     void Button3Click(TObject* Sender);
     void Timer1Timer(TObject* Sender);
     void Edit1Change(TObject* Sender);
@@ -37,6 +42,9 @@ public:
 };
 
 extern TForm1* Form1;
+
+// Loads the remembered settings into the job state and the controls.
+void LoadSettings(TForm1& form);
 
 // Job state shared by the handlers.
 extern String SourcePath;     // source folder; the check gives it a trailing "/"

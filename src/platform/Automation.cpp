@@ -35,29 +35,7 @@ const std::shared_ptr<TAutomationObject>& Target(const Variant& object, const St
     return object.AsObject();
 }
 
-[[noreturn]] void WrongType(const char* wanted) { throw EOleError(String("Variant does not hold ") + wanted); }
-
 }  // namespace
-
-bool Variant::AsBoolean() const {
-    if (const bool* b = std::get_if<bool>(&value)) return *b;
-    WrongType("a boolean");
-}
-
-int Variant::AsInteger() const {
-    if (const int* i = std::get_if<int>(&value)) return *i;
-    WrongType("an integer");
-}
-
-const String& Variant::AsText() const {
-    if (const String* s = std::get_if<String>(&value)) return *s;
-    WrongType("a text");
-}
-
-const std::shared_ptr<TAutomationObject>& Variant::AsObject() const {
-    if (const auto* o = std::get_if<std::shared_ptr<TAutomationObject>>(&value)) return *o;
-    WrongType("an object");
-}
 
 TParam NamedParm(const String& name, const Variant& value) {
     TParam param(value);

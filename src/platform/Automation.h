@@ -33,11 +33,14 @@ public:
 
     TType Type() const { return static_cast<TType>(value.index()); }
     bool IsEmpty() const { return Type() == TType::Empty; }
-    // The stored value; EOleError when it is of another type.
-    bool AsBoolean() const;
-    int AsInteger() const;
-    const String& AsText() const;
-    const std::shared_ptr<TAutomationObject>& AsObject() const;
+    // The stored value; EOleError when it is of another type. Inline so that
+    // servers in loadable modules use them without the platform library.
+    bool AsBoolean() const { return Get<bool>("a boolean"); }
+    int AsInteger() const { return Get<int>("an integer"); }
+    const String& AsText() const { return Get<String>("a text"); }
+    const std::shared_ptr<TAutomationObject>& AsObject() const {
+        return Get<std::shared_ptr<TAutomationObject>>("an object");
+    }
 
     // Releases what the variant holds; an object reference is dropped.
     void Clear() { value = std::monostate{}; }
@@ -45,6 +48,12 @@ public:
     bool operator==(const Variant&) const = default;
 
 private:
+    template <class T>
+    const T& Get(const char* wanted) const {
+        if (const T* stored = std::get_if<T>(&value)) return *stored;
+        throw EOleError(String("Variant does not hold ") + wanted);
+    }
+
     std::variant<std::monostate, bool, int, String, std::shared_ptr<TAutomationObject>> value;
 };
 

@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTextBlock>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -235,6 +237,9 @@ void TApplication::Initialize() {
     // parent's font.
     QApplication::setFont(DialogFont());
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
+    translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator.get());
 }
 
 void TApplication::Adopt(TForm* form) {

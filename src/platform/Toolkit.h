@@ -160,7 +160,8 @@ class TApplication {
 public:
     TApplication(int& argc, char** argv);
     ~TApplication();
-    // Program-wide look: the "MAINICON" window icon, style and title.
+    // Program-wide look: the "MAINICON" window icon, style, font, and the
+    // toolkit's own dialog texts in Russian like the rest of the window.
     void Initialize();
     // Creates a form; the first one becomes the main form. OnCreate runs
     // once the form's controls exist and form points at it.
@@ -189,6 +190,7 @@ private:
     void Adopt(TForm* form);
     void MainFormClosed();
     std::unique_ptr<QApplication> qt;
+    std::unique_ptr<class QTranslator> translator;
     std::vector<TForm*> forms;
     bool terminated = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "RecordWindows.h"
+#include "TempDir.h"
 #include "Unit1.h"
 #include "VirtualClock.h"
 
@@ -16,6 +17,7 @@
 class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);  // never the user's settings
         clock = &InstallVirtualClock(StartOfDay());
         auto records = std::make_unique<RecordWindows>();
         windows = records.get();
@@ -31,6 +33,7 @@ protected:
         Application->OnException = nullptr;
         SetWindowSystem(nullptr);
         SetClock(nullptr);
+        unsetenv("XDG_CONFIG_HOME");
     }
 
     // 2026-12-22 09:05:07 local time, where every test's clock starts.
@@ -59,6 +62,7 @@ protected:
     }
     void CloseWordWindow() { windows->records.clear(); }
 
+    TempDir config;
     VirtualClock* clock = nullptr;
     RecordWindows* windows = nullptr;
     std::vector<String> reported;

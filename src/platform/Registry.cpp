@@ -1,0 +1,350 @@
+#include "Registry.h"
+
+#include "RegistryFile.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace RegistryFile;
+using std::filesystem::path;
+
+namespace {
+
+const String RootName = "HKEY_CURRENT_USER";
+const String FileName = "registry.reg";
+
+[[noreturn]] void Fail(const String& operation, int error) {
+    throw ERegistryException(EOSError(operation, error).Message());
+}
+
+// ---- Where the store lives ----
+
+// Read at each use, so that a changed environment takes effect at once. A
+// relative XDG_CONFIG_HOME is ignored, as the XDG rules ask.
+path ConfigFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return path(config) / "quirebind";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) throw ERegistryException("No settings folder: neither XDG_CONFIG_HOME nor HOME is set");
+    return path(home) / ".config" / "quirebind";
+}
+
+void MakeFolder(const path& folder) {
+    if (mkdir(folder.c_str(), 0700) == 0) return;
+    int error = errno;
+    if (error == ENOENT && folder.has_relative_path() && folder.parent_path() != folder) {
+        MakeFolder(folder.parent_path());
+        if (mkdir(folder.c_str(), 0700) == 0) return;
+        error = errno;
+    }
+    struct stat info {};
+    if (error == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+    Fail("Cannot create the settings folder " + folder.string(), error == EEXIST ? ENOTDIR : error);
+}
+
+// ---- Files ----
+
+// The whole file; none when it (or its folder) does not exist.
+std::optional<std::string> ReadWhole(const path& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        Fail("Cannot read the settings file " + file.string(), errno);
+    }
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            close(fd);
+            Fail("Cannot read the settings file " + file.string(), error);
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
+// 0 or the errno of the failed write.
+int WriteAll(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t put = write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno != EINTR) return errno;
+        if (put > 0) done += static_cast<size_t>(put);
+    }
+    return 0;
+}
+
+// Replaces file by a whole new one: a reader sees the old text or the new,
+// never part of it, and a failure leaves the old file as it was.
+void SaveWhole(const path& file, const std::string& text) {
+    std::string temporary = file.string() + ".new-XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) Fail("Cannot save the settings in " + file.parent_path().string(), errno);
+    int error = WriteAll(fd, text);
+    if (!error && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && !error) error = errno;
+    if (!error && rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+    if (error) {
+        unlink(temporary.c_str());
+        Fail("Cannot save the settings file " + file.string(), error);
+    }
+    // The rename reaches the disk with the folder. The data already did, so
+    // a failure here loses nothing and is not reported.
+    const int folder = open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}
+
+// Serialises read-modify-write between processes. A separate file, since the
+// store itself is replaced on every save.
+class StoreLock {
+public:
+    explicit StoreLock(const path& folder) {
+        const path file = folder / (FileName + ".lock");
+        fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) Fail("Cannot open the settings lock " + file.string(), errno);
+        while (flock(fd, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            close(fd);
+            Fail("Cannot lock the settings " + file.string(), error);
+        }
+    }
+    ~StoreLock() { close(fd); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd = -1;
+};
+
+// Keeps an unreadable file for its owner to look at; the name tells when it
+// was set aside, and never replaces one set aside before.
+void MoveAside(const path& file, const String& reason) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const String base = file.string() + ".corrupt-" + stamp;
+    for (int n = 1; n <= 100; ++n) {
+        const String aside = n == 1 ? base : base + "-" + IntToStr(n);
+        struct stat info {};
+        if (lstat(aside.c_str(), &info) == 0) continue;
+        if (rename(file.c_str(), aside.c_str()) != 0) Fail("Cannot move the unreadable settings file " + file.string() + " aside", errno);
+        qWarning("Settings file %s is unreadable (%s); moved to %s", file.c_str(), reason.c_str(), aside.c_str());
+        return;
+    }
+    Fail("Cannot move the unreadable settings file " + file.string() + " aside", EEXIST);
+}
+
+// ---- The hive without regard to letter case ----
+
+String Folded(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toStdString(); }
+
+// One section per key and one entry per value name, as the registry has
+// them: a later duplicate sets the value in the first one's place.
+Hive Merged(Hive hive) {
+    Hive merged;
+    std::unordered_map<String, size_t> keyIndex;
+    std::vector<std::unordered_map<String, size_t>> valueIndex;
+    for (Key& key : hive.keys) {
+        const auto [keyAt, newKey] = keyIndex.try_emplace(Folded(key.path), merged.keys.size());
+        if (newKey) {
+            merged.keys.push_back(Key{std::move(key.path), {}});
+            valueIndex.emplace_back();
+        }
+        auto& values = merged.keys[keyAt->second].values;
+        for (Value& value : key.values) {
+            const auto [valueAt, newValue] = valueIndex[keyAt->second].try_emplace(Folded(value.name), values.size());
+            if (newValue) values.push_back(std::move(value));
+            else {
+                values[valueAt->second].type = value.type;
+                values[valueAt->second].data = std::move(value.data);
+            }
+        }
+    }
+    return merged;
+}
+
+Key* FindKey(Hive& hive, const String& fullPath) {
+    const String wanted = Folded(fullPath);
+    for (Key& key : hive.keys)
+        if (Folded(key.path) == wanted) return &key;
+    return nullptr;
+}
+
+Value* FindValue(Key& key, const String& name) {
+    const String wanted = Folded(name);
+    for (Value& value : key.values)
+        if (Folded(value.name) == wanted) return &value;
+    return nullptr;
+}
+
+// A key exists with a section of its own or of a key below it.
+bool KeyExists(const Hive& hive, const String& fullPath) {
+    const String wanted = Folded(fullPath);
+    for (const Key& key : hive.keys) {
+        const String have = Folded(key.path);
+        if (have == wanted || (have.size() > wanted.size() && have.starts_with(wanted) && have[wanted.size()] == '\\')) return true;
+    }
+    return false;
+}
+
+void SetValue(Hive& hive, const String& fullPath, const String& name, uint32_t type, Bytes data) {
+    Key* key = FindKey(hive, fullPath);
+    if (!key) key = &hive.keys.emplace_back(Key{fullPath, {}});
+    Value* value = FindValue(*key, name);
+    if (!value) value = &key->values.emplace_back(Value{name, type, {}});
+    value->type = type;
+    value->data = std::move(data);
+}
+
+// ---- Loading and saving ----
+
+// The caller holds the lock, so an unreadable file can be moved aside
+// without moving one that another process has just saved.
+Hive LoadLocked(const path& file) {
+    const auto text = ReadWhole(file);
+    if (!text) return {};
+    ParseResult parsed = Parse(*text);
+    if (parsed.hive) return Merged(std::move(*parsed.hive));
+    MoveAside(file, parsed.error);
+    return {};
+}
+
+Hive Load() {
+    const path folder = ConfigFolder();
+    const auto text = ReadWhole(folder / FileName);
+    if (!text) return {};
+    ParseResult parsed = Parse(*text);
+    if (parsed.hive) return Merged(std::move(*parsed.hive));
+    try {
+        StoreLock lock(folder);
+        return LoadLocked(folder / FileName);
+    } catch (const ERegistryException& e) {
+        // Reading goes on with an empty store; the next save reports it.
+        qWarning("%s", e.what());
+        return {};
+    }
+}
+
+// change returns false when it left the hive as it was.
+void Update(const std::function<bool(Hive&)>& change) {
+    const path folder = ConfigFolder();
+    MakeFolder(folder);
+    StoreLock lock(folder);
+    Hive hive = LoadLocked(folder / FileName);
+    if (change(hive)) SaveWhole(folder / FileName, Format(hive));
+}
+
+// The full path of a key below the root: a leading "\" (from the root) and
+// a trailing one are allowed; none when a part is empty or unwritable.
+std::optional<String> FullPath(String relative) {
+    if (relative.starts_with('\\')) relative.erase(0, 1);
+    if (relative.ends_with('\\')) relative.pop_back();
+    if (relative.empty()) return RootName;
+    if (relative.starts_with('\\') || relative.ends_with('\\') || relative.find("\\\\") != String::npos || !Writable(relative))
+        return std::nullopt;
+    return RootName + "\\" + relative;
+}
+
+}  // namespace
+
+struct TRegistry::State {
+    bool open = false;
+    String key;  // full path of the current key
+
+    const String& Current() const {
+        if (!open) throw ERegistryException("No registry key is open");
+        return key;
+    }
+    std::optional<Value> Lookup(const String& name) const {
+        const String& current = Current();
+        Hive hive = Load();
+        Key* found = FindKey(hive, current);
+        const Value* value = found ? FindValue(*found, name) : nullptr;
+        return value ? std::optional<Value>(*value) : std::nullopt;
+    }
+    void Store(const String& name, uint32_t type, Bytes data) const {
+        const String& current = Current();
+        if (!Writable(name)) throw ERegistryException("Invalid value name \"" + name + "\": line breaks and zeros cannot be stored");
+        Update([&](Hive& hive) {
+            SetValue(hive, current, name, type, std::move(data));
+            return true;
+        });
+    }
+};
+
+TRegistry::TRegistry() : state(std::make_unique<State>()) {}
+
+TRegistry::~TRegistry() = default;
+
+void TRegistry::SetRootKey(TRootKey) { CloseKey(); }
+
+bool TRegistry::OpenKey(const String& path) {
+    const auto full = FullPath(path);
+    if (!full) return false;
+    try {
+        if (*full != RootName && !KeyExists(Load(), *full)) return false;
+    } catch (const ERegistryException&) {
+        return false;
+    }
+    state->open = true;
+    state->key = *full;
+    return true;
+}
+
+void TRegistry::CreateKey(const String& path) {
+    const auto full = FullPath(path);
+    if (!full) throw ERegistryException("Invalid registry key \"" + path + "\"");
+    if (*full == RootName) return;
+    Update([&](Hive& hive) {
+        if (FindKey(hive, *full)) return false;
+        hive.keys.push_back(Key{*full, {}});
+        return true;
+    });
+}
+
+void TRegistry::CloseKey() {
+    state->open = false;
+    state->key.clear();
+}
+
+bool TRegistry::ReadBool(const String& name) {
+    const auto value = state->Lookup(name);
+    if (!value) throw ERegistryException("Value \"" + name + "\" does not exist in " + state->key);
+    if (value->type != REG_DWORD || value->data.size() != 4) throw ERegistryException("Invalid data type for \"" + name + "\"");
+    return value->data != Bytes(4, 0);
+}
+
+String TRegistry::ReadString(const String& name) {
+    const auto value = state->Lookup(name);
+    if (!value || value->data.empty()) return "";
+    if (value->type != REG_SZ && value->type != REG_EXPAND_SZ) throw ERegistryException("Invalid data type for \"" + name + "\"");
+    return DataToText(value->data);
+}
+
+void TRegistry::WriteString(const String& name, const String& value) { state->Store(name, REG_SZ, TextToData(value)); }
+
+void TRegistry::WriteBool(const String& name, bool value) { state->Store(name, REG_DWORD, Bytes{static_cast<unsigned char>(value), 0, 0, 0}); }
