@@ -151,7 +151,8 @@ void MoveAside(const path& file, const String& reason) {
         const String aside = n == 1 ? base : base + "-" + IntToStr(n);
         struct stat info {};
         if (lstat(aside.c_str(), &info) == 0) continue;
-        if (rename(file.c_str(), aside.c_str()) != 0) Fail("Cannot move the unreadable settings file " + file.string() + " aside", errno);
+        if (rename(file.c_str(), aside.c_str()) != 0)
+            Fail("Cannot move the unreadable settings file " + file.string() + " aside", errno);
         qWarning("Settings file %s is unreadable (%s); moved to %s", file.c_str(), reason.c_str(), aside.c_str());
         return;
     }
@@ -160,7 +161,9 @@ void MoveAside(const path& file, const String& reason) {
 
 // ---- The hive without regard to letter case ----
 
-String Folded(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toStdString(); }
+String Folded(const String& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toStdString();
+}
 
 // One section per key and one entry per value name, as the registry has
 // them: a later duplicate sets the value in the first one's place.
@@ -206,7 +209,8 @@ bool KeyExists(const Hive& hive, const String& fullPath) {
     const String wanted = Folded(fullPath);
     for (const Key& key : hive.keys) {
         const String have = Folded(key.path);
-        if (have == wanted || (have.size() > wanted.size() && have.starts_with(wanted) && have[wanted.size()] == '\\')) return true;
+        if (have == wanted || (have.size() > wanted.size() && have.starts_with(wanted) && have[wanted.size()] == '\\'))
+            return true;
     }
     return false;
 }
@@ -264,7 +268,8 @@ std::optional<String> FullPath(String relative) {
     if (relative.starts_with('\\')) relative.erase(0, 1);
     if (relative.ends_with('\\')) relative.pop_back();
     if (relative.empty()) return RootName;
-    if (relative.starts_with('\\') || relative.ends_with('\\') || relative.find("\\\\") != String::npos || !Writable(relative))
+    if (relative.starts_with('\\') || relative.ends_with('\\') || relative.find("\\\\") != String::npos ||
+        !Writable(relative))
         return std::nullopt;
     return RootName + "\\" + relative;
 }
@@ -288,7 +293,8 @@ struct TRegistry::State {
     }
     void Store(const String& name, uint32_t type, Bytes data) const {
         const String& current = Current();
-        if (!Writable(name)) throw ERegistryException("Invalid value name \"" + name + "\": line breaks and zeros cannot be stored");
+        if (!Writable(name))
+            throw ERegistryException("Invalid value name \"" + name + "\": line breaks and zeros cannot be stored");
         Update([&](Hive& hive) {
             SetValue(hive, current, name, type, std::move(data));
             return true;
@@ -334,17 +340,21 @@ void TRegistry::CloseKey() {
 bool TRegistry::ReadBool(const String& name) {
     const auto value = state->Lookup(name);
     if (!value) throw ERegistryException("Value \"" + name + "\" does not exist in " + state->key);
-    if (value->type != REG_DWORD || value->data.size() != 4) throw ERegistryException("Invalid data type for \"" + name + "\"");
+    if (value->type != REG_DWORD || value->data.size() != 4)
+        throw ERegistryException("Invalid data type for \"" + name + "\"");
     return value->data != Bytes(4, 0);
 }
 
 String TRegistry::ReadString(const String& name) {
     const auto value = state->Lookup(name);
     if (!value || value->data.empty()) return "";
-    if (value->type != REG_SZ && value->type != REG_EXPAND_SZ) throw ERegistryException("Invalid data type for \"" + name + "\"");
+    if (value->type != REG_SZ && value->type != REG_EXPAND_SZ)
+        throw ERegistryException("Invalid data type for \"" + name + "\"");
     return DataToText(value->data);
 }
 
 void TRegistry::WriteString(const String& name, const String& value) { state->Store(name, REG_SZ, TextToData(value)); }
 
-void TRegistry::WriteBool(const String& name, bool value) { state->Store(name, REG_DWORD, Bytes{static_cast<unsigned char>(value), 0, 0, 0}); }
+void TRegistry::WriteBool(const String& name, bool value) {
+    state->Store(name, REG_DWORD, Bytes{static_cast<unsigned char>(value), 0, 0, 0});
+}

@@ -2,7 +2,11 @@
 // text file in the registry's own export format:
 //   $XDG_CONFIG_HOME/quirebind/registry.reg (default ~/.config/quirebind/)
 // Value types are kept, so a value of another type reads as an error as it
-// would there. Keys and values the program does not know are kept.
+// would there. Keys and values the program does not know are kept. Each
+// save replaces the whole file under a lock (registry.reg.lock), so that
+// processes saving at once keep each other's values. A file that cannot be
+// read is renamed registry.reg.corrupt-<YYYYMMDD-HHMMSS> and the store
+// starts empty.
 #pragma once
 
 #include "SysUtils.h"

@@ -15,7 +15,11 @@ const size_t LineWidth = 80;
 // overlong or surrogate sequence.
 bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
     const unsigned char lead = s[i];
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
     if (length == 0 || s.size() - i < length) return false;
     char32_t value = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t k = 1; k < length; ++k) {
@@ -350,7 +354,8 @@ void AppendValue(std::string& out, const Value& value) {
         }
     }
     if (value.type == REG_DWORD && value.data.size() == 4) {
-        const uint32_t number = value.data[0] | value.data[1] << 8 | value.data[2] << 16 | static_cast<uint32_t>(value.data[3]) << 24;
+        const uint32_t number =
+            value.data[0] | value.data[1] << 8 | value.data[2] << 16 | static_cast<uint32_t>(value.data[3]) << 24;
         out += head + "dword:" + Hex(number, 8) + '\n';
         return;
     }

@@ -43,7 +43,8 @@ TEST(RegistryFileTest, EachTypeIsWrittenAsTheRegistryExportsItAndReadBackExactly
         {{"zero inside", REG_SZ, Utf16(u"a\0b\0"sv)}, R"("zero inside"=hex(1):61,00,00,00,62,00,00,00)"},
         {{"two lines", REG_SZ, Utf16(u"a\nb\0"sv)}, R"("two lines"=hex(1):61,00,0a,00,62,00,00,00)"},
         {{"lone half", REG_SZ, Utf16(u"\xD800\0"sv)}, R"("lone half"=hex(1):00,d8,00,00)"},
-        {{"expand", REG_EXPAND_SZ, TextToData("%HOME%")}, R"("expand"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00)"},
+        {{"expand", REG_EXPAND_SZ, TextToData("%HOME%")},
+         R"("expand"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00)"},
         {{"multi", REG_MULTI_SZ, Utf16(u"a\0b\0\0"sv)}, R"("multi"=hex(7):61,00,00,00,62,00,00,00,00,00)"},
         {{"flag", REG_DWORD, {1, 0, 0, 0}}, R"("flag"=dword:00000001)"},
         {{"big", REG_DWORD, {0xef, 0xbe, 0xad, 0xde}}, R"("big"=dword:deadbeef)"},
@@ -88,7 +89,8 @@ TEST(RegistryFileTest, LongDataContinuesOnIndentedLinesOfAtMostEightyCharacters)
 
 TEST(RegistryFileTest, KeysAndValuesKeepTheirOrderAndTextRoundTrips) {
     const Hive hive{{
-        Key{"HKEY_CURRENT_USER\\Software\\Zeta", {{"z", REG_SZ, TextToData(std::string(100000, 'x') + "\\\"")}, {"a", REG_DWORD, {0, 0, 0, 0}}}},
+        Key{"HKEY_CURRENT_USER\\Software\\Zeta",
+            {{"z", REG_SZ, TextToData(std::string(100000, 'x') + "\\\"")}, {"a", REG_DWORD, {0, 0, 0, 0}}}},
         Key{"HKEY_CURRENT_USER\\Software\\Альфа [1]", {}},
         Key{"HKEY_LOCAL_MACHINE\\Software\\Other", {{"", REG_BINARY, Bytes(1000, 0x5a)}}},
     }};
@@ -98,18 +100,21 @@ TEST(RegistryFileTest, KeysAndValuesKeepTheirOrderAndTextRoundTrips) {
 }
 
 TEST(RegistryFileTest, ReadsEveryEncodingLineEndAndLayoutRegeditUses) {
-    const Hive expected = OneKey({{"a", REG_SZ, TextToData("б")}, {"n", REG_DWORD, {1, 0, 0, 0}}, {"h", REG_BINARY, {0xab, 0xcd, 0xef}}});
+    const Hive expected =
+        OneKey({{"a", REG_SZ, TextToData("б")}, {"n", REG_DWORD, {1, 0, 0, 0}}, {"h", REG_BINARY, {0xab, 0xcd, 0xef}}});
     const std::string plain = OneKeyFile("\"a\"=\"б\"\n\"n\"=dword:00000001\n\"h\"=hex:ab,cd,ef\n");
     std::string crlf;
     for (char c : plain) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    const std::u16string utf16 = u"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quirebind]\r\n"
-                                 u"\"a\"=\"б\"\r\n\"n\"=dword:00000001\r\n\"h\"=hex:ab,cd,\\\r\n  ef\r\n\r\n";
+    const std::u16string utf16 =
+        u"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quirebind]\r\n"
+        u"\"a\"=\"б\"\r\n\"n\"=dword:00000001\r\n\"h\"=hex:ab,cd,\\\r\n  ef\r\n\r\n";
     const std::string cases[] = {
         plain,
         "\xEF\xBB\xBF" + plain,
         crlf,
         AsFile(Utf16(utf16)),
-        Header + "; comment\n\n[" + KeyPath + "]\n  ; indented comment\n\t\"a\" = \"б\"  \n\n\"n\"=DWORD:1\n\"h\"=HEX(3):AB, \\\n\t\tcd,\\ \n      ef\n",
+        Header + "; comment\n\n[" + KeyPath +
+            "]\n  ; indented comment\n\t\"a\" = \"б\"  \n\n\"n\"=DWORD:1\n\"h\"=HEX(3):AB, \\\n\t\tcd,\\ \n      ef\n",
         Header + "[" + KeyPath + "]\n\"h\"=hex:\\\n  ab,cd,ef\n\"a\"=\"б\"\n\"n\"=dword:1",
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -120,7 +125,8 @@ TEST(RegistryFileTest, ReadsEveryEncodingLineEndAndLayoutRegeditUses) {
         const auto& got = parsed.hive->keys[0].values;
         EXPECT_EQ(got.size(), expected.keys[0].values.size());
         for (const Value& value : expected.keys[0].values) {
-            const auto same = std::find_if(got.begin(), got.end(), [&](const Value& v) { return v.name == value.name; });
+            const auto same =
+                std::find_if(got.begin(), got.end(), [&](const Value& v) { return v.name == value.name; });
             ASSERT_NE(same, got.end()) << value.name;
             EXPECT_EQ(*same, value);
         }
@@ -175,10 +181,11 @@ TEST(RegistryFileTest, TextThatIsNotAStoredFileIsRefusedWithItsReasonAndLine) {
 // Whatever a damaged file parses to, writing it out gives the same hive
 // back: the writer can express everything the reader accepts.
 TEST(RegistryFileTest, AnyAcceptedDamageWritesOutAndReadsBackTheSame) {
-    const std::string file = OneKeyFile(
-                                 "@=\"Д\\\\ф\"\n\"n\"=dword:0000002a\n\"h\"=hex(7):61,00,00,00,\\\n  62,00,00,00,00,00\n"
-                                 "\"s\"=\"a\\\"b\"\r\n") +
-                             "[HKEY_CURRENT_USER\\X]\n\"e\"=hex(2):25,00,00,00\n";
+    const std::string file =
+        OneKeyFile(
+            "@=\"Д\\\\ф\"\n\"n\"=dword:0000002a\n\"h\"=hex(7):61,00,00,00,\\\n  62,00,00,00,00,00\n"
+            "\"s\"=\"a\\\"b\"\r\n") +
+        "[HKEY_CURRENT_USER\\X]\n\"e\"=hex(2):25,00,00,00\n";
     int accepted = 0;
     for (size_t at = 0; at < file.size(); ++at) {
         for (char with : {'\0', '\\', '"', '\n', '\r', ']', ',', '@', '\xD0', ' '}) {
@@ -227,5 +234,6 @@ TEST(RegistryFileTest, TextDataConvertsBetweenUtf8AndUtf16) {
 
 TEST(RegistryFileTest, OnlyNamesThatSurviveTheFileAreWritable) {
     for (const char* name : {"", "sour_path", "Имя $;#%\"\\ [x]"}) EXPECT_TRUE(Writable(name)) << name;
-    for (std::string_view name : {"a\nb"sv, "a\rb"sv, "a\0b"sv, "\xC3"sv, "\xED\xA0\x80"sv}) EXPECT_FALSE(Writable(name)) << name;
+    for (std::string_view name : {"a\nb"sv, "a\rb"sv, "a\0b"sv, "\xC3"sv, "\xED\xA0\x80"sv})
+        EXPECT_FALSE(Writable(name)) << name;
 }

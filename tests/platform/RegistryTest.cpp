@@ -68,11 +68,13 @@ public:
     std::string Error() {
         std::string message;
         char buffer[4096];
-        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(got));
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+            message.append(buffer, static_cast<size_t>(got));
         close(fd);
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended with status " + std::to_string(status);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "the child ended with status " + std::to_string(status);
         return message;
     }
 
@@ -271,7 +273,10 @@ TEST_F(RegistryTest, KeysExistWithASectionOfTheirOwnOrOfAKeyBelow) {
     reg.WriteBool("kept", true);  // a failed open left Software\A current
     reg.CreateKey("SOFTWARE\\a\\b");
     EXPECT_THROW(reg.CreateKey("Software\\\\Empty"), ERegistryException);
-    EXPECT_EQ(Slurp(Store()), Header + "[HKEY_CURRENT_USER\\Software\\A\\B]\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"kept\"=dword:00000001\n\n");
+    EXPECT_EQ(
+        Slurp(Store()),
+        Header +
+            "[HKEY_CURRENT_USER\\Software\\A\\B]\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"kept\"=dword:00000001\n\n");
     reg.CloseKey();
     EXPECT_THROW(reg.ReadBool("kept"), ERegistryException);
 }
@@ -315,9 +320,15 @@ TEST_F(RegistryTest, AwkwardNamesAndTextsComeBackAsWritten) {
         String name;
         String text;
     } cases[] = {
-        {"Путь", R"(C:\Документы\отчёт.doc)"}, {"quote\"d", "say \"hi\""}, {"back\\slash", "\\\\server\\share\\"},
-        {"$;#%", "$HOME;#%PATH%"},            {"lines", "a\nb\r\nc"},     {"long", longText},
-        {"emoji 😀", "😀"},                    {"", "default"},            {"[section]", "[x]"},
+        {"Путь", R"(C:\Документы\отчёт.doc)"},
+        {"quote\"d", "say \"hi\""},
+        {"back\\slash", "\\\\server\\share\\"},
+        {"$;#%", "$HOME;#%PATH%"},
+        {"lines", "a\nb\r\nc"},
+        {"long", longText},
+        {"emoji 😀", "😀"},
+        {"", "default"},
+        {"[section]", "[x]"},
     };
     {
         TRegistry writer;
@@ -467,7 +478,9 @@ TEST_F(RegistryTest, ProcessesSavingAtOnceKeepEachOthersValues) {
             for (int k = 0; k < 2; ++k) {
                 const String text = reg.ReadString(k ? "b" : "a");
                 const int seen = text.empty() ? 0 : std::stoi(text);
-                if (seen < last[k]) throw std::runtime_error(std::string(k ? "b" : "a") + " went back from " + std::to_string(last[k]) + " to " + text);
+                if (seen < last[k])
+                    throw std::runtime_error(std::string(k ? "b" : "a") + " went back from " + std::to_string(last[k]) +
+                                             " to " + text);
                 last[k] = seen;
             }
         }

@@ -1,0 +1,41 @@
+// One running engine behind a "Word.Application" object: its process, the
+// UNO connection and the documents made through it. Every object obtained
+// from the application shares it; the last one to go ends it.
+#pragma once
+
+#include "EngineProcess.h"
+#include "UnoBridge.h"
+#include "WriterDocument.h"
+
+#include <memory>
+#include <vector>
+
+class TEngine {
+public:
+    // Starts the engine and connects to it; Exception with the cause, and
+    // nothing left behind, when that fails.
+    TEngine();
+    // Ends the engine and removes its profile, unless a document is left
+    // open in a visible window: that engine stays for the user.
+    ~TEngine();
+    TEngine(const TEngine&) = delete;
+    TEngine& operator=(const TEngine&) = delete;
+
+    bool Visible() const { return visible; }
+    void SetVisible(bool visible);
+    // A new document, which becomes the active one.
+    std::shared_ptr<TWriterDocument> AddDocument();
+    // The document calls go to; EOleError naming member when none is open.
+    std::shared_ptr<TWriterDocument> ActiveDocument(const String& member) const;
+    void CloseDocument(const std::shared_ptr<TWriterDocument>& document);
+
+private:
+    TEngineProcess process;
+    TUnoBridge bridge;
+    css::uno::Reference<css::frame::XDesktop2> desktop;
+    std::vector<std::shared_ptr<TWriterDocument>> documents;
+    bool visible = false;
+
+    bool LeftToUser();
+    bool Terminate();
+};

@@ -1,0 +1,43 @@
+// The engine's process: a private LibreOffice with a fresh profile of its
+// own, listening for UNO on a pipe whose name nobody else can guess.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+
+class TEngineProcess {
+public:
+    // Starts soffice; Exception with the cause when it cannot be started.
+    TEngineProcess();
+    // Ends what is left of the process and removes its profile, unless the
+    // process was left to the user.
+    ~TEngineProcess();
+    TEngineProcess(const TEngineProcess&) = delete;
+    TEngineProcess& operator=(const TEngineProcess&) = delete;
+
+    const String& PipeName() const { return pipeName; }
+    bool Headless() const { return headless; }
+    // Exception when the process has already ended.
+    void CheckRunning();
+    // True once the process has ended by itself, waiting at most timeout.
+    bool WaitForExit(std::chrono::milliseconds timeout);
+    // Leaves the running process to the user: when it ends while this
+    // program still runs, it is reaped and its profile removed.
+    void LeaveRunning();
+
+private:
+    String profile;
+    String pipeName;
+    bool headless;
+    pid_t pid = -1;
+    bool exited = false;
+    siginfo_t exitInfo{};
+    bool leftRunning = false;
+
+    void Spawn(const String& program);
+    bool HasExited();
+};

@@ -1,0 +1,43 @@
+#include "UnoText.h"
+
+#include <com/sun/star/uno/Exception.hpp>
+#include <cppuhelper/exc_hlp.hxx>
+#include <osl/file.hxx>
+#include <rtl/textcvt.h>
+
+#include <filesystem>
+
+using rtl::OUString;
+using rtl::OString;
+
+OUString ToUno(const String& text) {
+    OUString converted;
+    const sal_uInt32 strict = RTL_TEXTTOUNICODE_FLAGS_UNDEFINED_ERROR | RTL_TEXTTOUNICODE_FLAGS_MBUNDEFINED_ERROR |
+                              RTL_TEXTTOUNICODE_FLAGS_INVALID_ERROR;
+    if (!rtl_convertStringToUString(&converted.pData, text.data(), static_cast<sal_Int32>(text.size()),
+                                    RTL_TEXTENCODING_UTF8, strict))
+        throw Exception("the text is not valid UTF-8: " + text);
+    return converted;
+}
+
+String FromUno(const OUString& text) {
+    const OString utf8 = OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+    return String(utf8.getStr(), static_cast<size_t>(utf8.getLength()));
+}
+
+OUString FileUrl(const String& path) {
+    if (path.empty()) throw Exception("the file name is empty");
+    const String absolute = std::filesystem::absolute(path).string();
+    OUString url;
+    if (osl::FileBase::getFileURLFromSystemPath(ToUno(absolute), url) != osl::FileBase::E_None)
+        throw Exception("cannot make a file URL of " + absolute);
+    return url;
+}
+
+String CaughtUnoError() {
+    const css::uno::Any caught = cppu::getCaughtException();
+    const String type = FromUno(caught.getValueTypeName());
+    css::uno::Exception exception;
+    if (!(caught >>= exception) || exception.Message.isEmpty()) return type;
+    return type + ": " + FromUno(exception.Message);
+}

@@ -1,0 +1,37 @@
+// One Writer document of the engine and the operations Word's object model
+// needs of it, at the document's view cursor (Word's selection).
+#pragma once
+
+#include "SysUtils.h"
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+
+class TWriterDocument {
+public:
+    // A new empty document, hidden unless visible.
+    TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool visible);
+
+    void SetVisible(bool visible);
+    // Collapses the selection at the end of the document.
+    void GoToEnd();
+    // Inserts the whole document at path at the selection, which then
+    // follows the inserted content; Exception when the engine cannot read it.
+    void InsertFile(const String& path);
+    // Starts a new paragraph on a new page, carrying the current page style.
+    void InsertNextPageBreak();
+    // The view's css::view::DocumentZoomType.
+    sal_Int16 ZoomType();
+    void SetZoomType(sal_Int16 type);
+    // Stores the document as Word 97-2003 at path, which it then belongs to.
+    void SaveAsWord97(const String& path);
+    // Closes the document without asking, dropping unsaved changes.
+    void Close();
+
+private:
+    css::uno::Reference<css::frame::XDesktop2> desktop;
+    css::uno::Reference<css::frame::XModel> model;
+
+    // The model; Exception once the document is closed.
+    const css::uno::Reference<css::frame::XModel>& Model() const;
+};

@@ -1,0 +1,489 @@
+// The "Word.Application" server against the real engine, driven the way a
+// merge run drives it. Inputs are made here by an soffice of the test's own
+// (or read from the corpus of Word files); results are read back with
+// catdoc and, converted to PDF by that same independent soffice, pdfinfo.
+#include "Automation.h"
+#include "TempDir.h"
+#include "WindowList.h"
+#include "XServer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path Corpus = QB_CORPUS;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Environment() {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) result.emplace_back(*entry);
+    return result;
+}
+
+// Runs a program to its end and returns what it wrote; fails the test when
+// it does not end in time or ends in failure.
+std::string Run(const std::vector<std::string>& argv, const TempDir& scratch) {
+    const fs::path output = scratch.Path("run-output.txt");
+    fs::remove(output);
+    TChildProcess child(argv, Environment(), output.string());
+    const std::optional<int> status = child.Wait(120s);
+    const std::string text = Read(output);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << argv[0] << " failed:\n" << text;
+    return text;
+}
+
+// Converts sources with an soffice of the test's own, separate from the
+// server's engine, into folder. HTML is read as a Writer document, not a
+// web page.
+void Convert(const std::vector<fs::path>& sources, const std::string& format, const fs::path& folder,
+             const TempDir& scratch) {
+    std::vector<std::string> argv = {"soffice", "-env:UserInstallation=file://" + scratch.Path("profile").string(),
+                                     "--headless", "--convert-to", format, "--outdir", folder.string()};
+    if (sources.front().extension() == ".html") argv.push_back("--infilter=HTML (StarWriter)");
+    for (const fs::path& source : sources) argv.push_back(source.string());
+    Run(argv, scratch);
+}
+
+std::string DocText(const fs::path& doc, const TempDir& scratch) {
+    return Run({"catdoc", "-w", "-d", "utf-8", doc.string()}, scratch);
+}
+
+int PdfPages(const fs::path& doc, const TempDir& scratch) {
+    const fs::path folder = scratch.Path("pdf");
+    Convert({doc}, "pdf", folder, scratch);
+    const std::string info = Run({"pdfinfo", (folder / doc.stem()).string() + ".pdf"}, scratch);
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// An engine this process started: the launcher, a child of this process,
+// and the profile it was given.
+struct TEngineTrace {
+    pid_t pid;
+    std::string profile;
+};
+
+std::string Cmdline(const fs::path& proc) {
+    std::string text = Read(proc / "cmdline");
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+std::vector<TEngineTrace> OwnEngines() {
+    std::vector<TEngineTrace> engines;
+    const std::string option = "-env:UserInstallation=file://";
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        if (!std::isdigit(entry.path().filename().c_str()[0])) continue;
+        const std::string stat = Read(entry.path() / "stat");
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos || std::atoi(stat.c_str() + end + 4) != getpid()) continue;
+        const std::string cmdline = Cmdline(entry.path());
+        const size_t at = cmdline.find(option);
+        if (at == std::string::npos) continue;
+        const size_t start = at + option.size();
+        engines.push_back({std::atoi(entry.path().filename().c_str()), cmdline.substr(start, cmdline.find(' ', start) - start)});
+    }
+    return engines;
+}
+
+// Any running process whose command line names profile.
+bool ProcessesUsing(const std::string& profile) {
+    for (const auto& entry : fs::directory_iterator("/proc"))
+        if (std::isdigit(entry.path().filename().c_str()[0]) && Cmdline(entry.path()).find(profile) != std::string::npos)
+            return true;
+    return false;
+}
+
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// An environment variable set for one test.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const std::string& value) : name(name) {
+        if (const char* old = std::getenv(name)) saved = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~TScopedEnv() {
+        if (saved)
+            setenv(name, saved->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+bool Exists(pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); }
+
+// Ends an engine a test left running, whatever the test's outcome.
+struct TKillGroup {
+    pid_t leader;
+    ~TKillGroup() {
+        if (Exists(leader)) kill(-leader, SIGKILL);
+    }
+};
+
+bool WriterWindowShown(TWindowSystem& windows) {
+    for (HWND window : windows.TopLevelWindows()) {
+        const auto record = windows.Describe(window);
+        if (record && record->Visible && record->Title.find("LibreOffice Writer") != std::string::npos) return true;
+    }
+    return false;
+}
+
+Variant StartWord() {
+    RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
+    return CreateOleObject("Word.Application");
+}
+
+// The calls of one document of the merge loop.
+void InsertDocument(const Variant& word, const std::string& path, bool last) {
+    OleFunction(OlePropertyGet(word, "Selection"), "EndKey", {NamedParm("Unit", 6)});
+    OleFunction(OlePropertyGet(word, "Selection"), "InsertFile",
+                {TParam(Variant(path)), NamedParm("Range", ""), NamedParm("ConfirmConversions", false),
+                 NamedParm("Link", true), NamedParm("Attachment", true)});
+    if (!last) OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
+}
+
+Variant Zoom(const Variant& word) {
+    return OlePropertyGet(OlePropertyGet(OlePropertyGet(OlePropertyGet(word, "ActiveWindow"), "ActivePane"), "View"),
+                          "Zoom");
+}
+
+void SaveAs(const Variant& word, String& path) {
+    OleFunction(OlePropertyGet(word, "ActiveDocument"), "SaveAs",
+                {ByRef(path), Variant(0), Variant(false), "", Variant(true), "", Variant(false), Variant(true),
+                 Variant(true), Variant(false), Variant(false)});
+}
+
+// One input of a merge: a corpus file, a document made from HTML, or, with
+// no marker, a file of the given bytes that no engine can read.
+struct TSource {
+    enum TKind { CorpusFile, FromHtml, Bytes } kind;
+    std::string name;     // file name; for the corpus, its path there
+    std::string content;  // HTML body or raw bytes
+    std::string marker;   // text of it the result must hold
+};
+
+struct TMergeCase {
+    const char* title;
+    std::vector<TSource> sources;
+};
+
+void PrintTo(const TMergeCase& run, std::ostream* out) { *out << run.title; }
+
+std::string Html(const std::string& body) {
+    return "<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>";
+}
+
+// The paths of the sources, made where needed.
+std::vector<std::string> MakeSources(const std::vector<TSource>& sources, const TempDir& dir) {
+    std::vector<std::string> paths;
+    std::vector<fs::path> html;
+    const fs::path made = dir.Path("in");
+    for (const TSource& s : sources) {
+        if (s.kind == TSource::CorpusFile) {
+            paths.push_back((Corpus / s.name).string());
+        } else if (s.kind == TSource::Bytes) {
+            paths.push_back(dir.Write("in/" + s.name, s.content).string());
+        } else {
+            html.push_back(dir.Write("html/" + fs::path(s.name).stem().string() + ".html", Html(s.content)));
+            paths.push_back((made / s.name).string());
+        }
+    }
+    if (!html.empty()) Convert(html, "doc:MS Word 97", made, dir);
+    return paths;
+}
+
+void ExpectInOrder(const std::vector<std::string>& markers, const std::string& text) {
+    size_t from = 0;
+    for (const std::string& marker : markers) {
+        const size_t at = text.find(marker, from);
+        EXPECT_NE(std::string::npos, at) << marker << " missing or out of order in:\n" << text;
+        if (at != std::string::npos) from = at + marker.size();
+    }
+}
+
+bool UsesCorpus(const TMergeCase& c) {
+    return std::any_of(c.sources.begin(), c.sources.end(), [](const TSource& s) { return s.kind == TSource::CorpusFile; });
+}
+
+class MergeRun : public ::testing::TestWithParam<TMergeCase> {};
+
+const std::string Cyrillic = "<p>Кириллица: съешь же ещё этих мягких французских булок</p>";
+const std::string Table =
+    "<p>Second</p><table border=\"1\"><tr><td>cell-a1</td><td>cell-b1</td></tr>"
+    "<tr><td>cell-a2</td><td>cell-b2</td></tr></table>";
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    WordServer, MergeRun,
+    ::testing::Values(
+        TMergeCase{"MadeHere",
+                   {{TSource::FromHtml, "Первый #1 %20 файл.doc", Cyrillic, "булок"},
+                    {TSource::Bytes, "zero.doc", "", ""},
+                    {TSource::FromHtml, "table.doc", Table, "cell-b2"},
+                    {TSource::FromHtml, "last 'one'.doc", "<p>Closing words</p>", "Closing words"}}},
+        TMergeCase{"WithWordFiles",
+                   {{TSource::CorpusFile, "good/simple.doc", "", "simple file created with Word 97"},
+                    {TSource::CorpusFile, "odd/truncated_SampleDoc.doc", "", ""},
+                    {TSource::FromHtml, "кириллица.doc", Cyrillic, "булок"},
+                    {TSource::CorpusFile, "good/simple-table.doc", "", "This text is below the table"}}}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// A whole run: unreadable documents fail their InsertFile alone, the others
+// end up in order, each on its own page, in a result at a path full of
+// characters a URL must escape; the engine is gone once the run's last
+// reference is.
+TEST_P(MergeRun, HoldsTheReadableDocumentsInOrderOnePageEach) {
+    const TMergeCase& run = GetParam();
+    if (UsesCorpus(run) && !fs::exists(Corpus)) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    TempDir dir;
+    const std::vector<std::string> paths = MakeSources(run.sources, dir);
+    const fs::path folder = dir.Path("out #%");
+    fs::create_directory(folder);
+    String dest = (folder / "Итог #1 %41 'q' \"d\" $x;y.doc").string();
+    const String asked = dest;
+
+    std::vector<std::string> failed;
+    Variant word = StartWord();
+    const std::vector<TEngineTrace> engines = OwnEngines();
+    ASSERT_EQ(1u, engines.size());
+    OlePropertySet(word, "Visible", false);
+    Variant documents = OlePropertyGet(word, "Documents");
+    OleFunction(documents, "Add");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        try {
+            InsertDocument(word, paths[i], i + 1 == paths.size());
+        } catch (const EOleError& e) {
+            EXPECT_EQ(0u, e.Message().rfind("InsertFile: ", 0)) << e.Message();
+            failed.push_back(run.sources[i].name);
+        }
+    }
+    OlePropertySet(Zoom(word), "PageFit", 2);
+    EXPECT_EQ(Variant(2), OlePropertyGet(Zoom(word), "pagefit"));
+    SaveAs(word, dest);
+    EXPECT_EQ(asked, dest);
+    OlePropertySet(word, "VISIBLE", false);
+    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+    word.Clear();
+    EXPECT_TRUE(Exists(engines[0].pid)) << "the run still holds Documents";
+    documents.Clear();
+    EXPECT_FALSE(Exists(engines[0].pid));
+    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engines[0].profile); }));
+    EXPECT_FALSE(fs::exists(engines[0].profile));
+
+    std::vector<std::string> unreadable;
+    std::vector<std::string> markers;
+    for (const TSource& s : run.sources) {
+        if (s.marker.empty())
+            unreadable.push_back(s.name);
+        else
+            markers.push_back(s.marker);
+    }
+    EXPECT_EQ(unreadable, failed);
+    ASSERT_EQ(std::vector<fs::path>{asked}, std::vector<fs::path>(fs::directory_iterator(folder), {}));
+    ExpectInOrder(markers, DocText(asked, dir));
+    fs::copy_file(asked, dir.Path("result.doc"));
+    EXPECT_EQ(static_cast<int>(markers.size()), PdfPages(dir.Path("result.doc"), dir));
+}
+
+namespace {
+
+using TKind = TInvokeKind;
+
+struct TBadCall {
+    const char* object;
+    const char* member;
+    TKind kind;
+    std::vector<TArgument> args;
+    const char* message;
+};
+
+// SaveAs's own arguments, then more.
+std::vector<TArgument> TooMany(size_t count) {
+    std::vector<TArgument> args = {{"", Variant("x.doc")}, {"", Variant(0)}};
+    args.resize(count, {"", Variant()});
+    return args;
+}
+
+const std::vector<TBadCall> BadCalls = {
+    {"Application", "Quit", TKind::Method, {}, "Unknown name: Quit"},
+    {"Application", "Visible", TKind::PropertyPut, {{"", Variant(1)}}, "Visible: type mismatch"},
+    {"Application", "Documents", TKind::PropertyPut, {{"", Variant(true)}}, "Documents: the property can only be read"},
+    {"Application", "Selection", TKind::MethodOrPropertyGet, {{"", Variant(1)}}, "Selection: the property takes no"},
+    {"Documents", "Add", TKind::Method, {{"", Variant("Normal.dot")}}, "Add: invalid number of parameters"},
+    {"Documents", "Open", TKind::Method, {}, "Unknown name: Open"},
+    {"Selection", "EndKey", TKind::Method, {{"Unit", Variant(5)}}, "EndKey: only Unit 6"},
+    {"Selection", "EndKey", TKind::Method, {{"Units", Variant(6)}}, "EndKey: unknown argument name Units"},
+    {"Selection", "EndKey", TKind::Method, {}, "EndKey: argument Unit is not optional"},
+    {"Selection", "InsertFile", TKind::Method, {{"", Variant(3)}}, "InsertFile: type mismatch in argument FileName"},
+    {"Selection", "InsertFile", TKind::Method, {{"Link", Variant(true)}}, "InsertFile: argument FileName is not optional"},
+    {"Selection", "InsertFile", TKind::Method, {{"FileName", Variant("a")}, {"", Variant(true)}}, "positional argument follows"},
+    {"Selection", "InsertFile", TKind::Method, {{"", Variant("a")}, {"filename", Variant("b")}}, "FileName is given twice"},
+    {"Selection", "InsertFile", TKind::Method, {{"", Variant("/nonexistent-qb/a.doc")}}, "No such file or directory"},
+    {"Selection", "InsertBreak", TKind::Method, {{"Type", Variant(7)}}, "InsertBreak: only Type 2"},
+    {"Selection", "InsertBreak", TKind::PropertyGet, {}, "InsertBreak: a method, not a property"},
+    {"Window", "ActivePane", TKind::PropertyPut, {{"", Variant(1)}}, "ActivePane: the property can only be read"},
+    {"Window", "Close", TKind::Method, {{"", Variant(true)}}, "Close: invalid number of parameters"},
+    {"Window", "Zoom", TKind::MethodOrPropertyGet, {}, "Unknown name: Zoom"},
+    {"Zoom", "PageFit", TKind::PropertyPut, {{"", Variant(9)}}, "PageFit: no such page fit"},
+    {"Zoom", "PageFit", TKind::PropertyPut, {{"", Variant(true)}}, "PageFit: type mismatch"},
+    {"Document", "SaveAs", TKind::Method, {{"", Variant("x.doc")}, {"", Variant(17)}}, "SaveAs: only FileFormat 0"},
+    {"Document", "SaveAs", TKind::Method, {{"", Variant("x.doc")}, {"Password", Variant("secret")}}, "password"},
+    {"Document", "SaveAs", TKind::Method, TooMany(12), "SaveAs: invalid number of parameters"},
+};
+
+}  // namespace
+
+// Wrong calls are errors of the call that name the member, and the engine
+// goes on answering: saving below a plain file fails, saving elsewhere then
+// works, and a closed document has nothing left to act on.
+TEST(WordServer, RefusesWrongCallsAndGoesOn) {
+    TempDir dir;
+    Variant word = StartWord();
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    const std::map<std::string, Variant> objects = {
+        {"Application", word},
+        {"Documents", OlePropertyGet(word, "Documents")},
+        {"Selection", OlePropertyGet(word, "Selection")},
+        {"Window", OlePropertyGet(word, "ActiveWindow")},
+        {"Zoom", Zoom(word)},
+        {"Document", OlePropertyGet(word, "ActiveDocument")},
+    };
+    for (const TBadCall& call : BadCalls) {
+        std::vector<TArgument> args = call.args;
+        try {
+            objects.at(call.object).AsObject()->Invoke(call.member, call.kind, args);
+            ADD_FAILURE() << call.object << "." << call.member << " was accepted";
+        } catch (const EOleError& e) {
+            EXPECT_NE(std::string::npos, e.Message().find(call.message)) << call.member << ": " << e.Message();
+        }
+    }
+
+    String below = (dir.Write("plain file") / "out.doc").string();
+    try {
+        SaveAs(word, below);
+        ADD_FAILURE() << "saved below a plain file";
+    } catch (const EOleError& e) {
+        EXPECT_EQ(0u, e.Message().rfind("SaveAs: ", 0)) << e.Message();
+    }
+    String good = dir.Path("good.doc").string();
+    SaveAs(word, good);
+    EXPECT_EQ(0u, Read(good).rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0)) << "not a Word 97 (OLE) file";
+
+    OleFunction(objects.at("Window"), "Close");
+    EXPECT_THROW(OlePropertyGet(word, "ActiveDocument"), EOleError);
+    EXPECT_THROW(OlePropertySet(objects.at("Zoom"), "PageFit", 2), EOleError);
+}
+
+// The engine going away under the run is an error of the next call, not a
+// crash, and dropping the references still cleans up after it.
+TEST(WordServer, DeadEngineFailsTheNextCall) {
+    Variant word = StartWord();
+    const std::vector<TEngineTrace> engines = OwnEngines();
+    ASSERT_EQ(1u, engines.size());
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    Variant selection = OlePropertyGet(word, "Selection");
+    kill(-engines[0].pid, SIGKILL);
+    ASSERT_TRUE(Eventually([&] { return !ProcessesUsing(engines[0].profile); }));
+    try {
+        OleFunction(selection, "EndKey", {NamedParm("Unit", 6)});
+        ADD_FAILURE() << "a call to a dead engine succeeded";
+    } catch (const EOleError& e) {
+        EXPECT_EQ(0u, e.Message().rfind("EndKey: com.sun.star.", 0)) << e.Message();
+    }
+    word.Clear();
+    selection.Clear();
+    EXPECT_FALSE(Exists(engines[0].pid));
+    EXPECT_FALSE(fs::exists(engines[0].profile));
+}
+
+// An engine that ends before it accepts a connection fails the creation at
+// once, and nothing of it is left in the temporary folder.
+TEST(WordServer, EngineEndingAtStartFailsTheCreation) {
+    TempDir dir;
+    const fs::path fake = dir.Write("bin/soffice", "#!/bin/sh\nexit 3\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    fs::create_directory(dir.Path("tmp"));
+    const char* searched = std::getenv("PATH");
+    const TScopedEnv path("PATH", dir.Path("bin").string() + ":" + (searched ? searched : ""));
+    const TScopedEnv tmp("TMPDIR", dir.Path("tmp").string());
+    try {
+        StartWord();
+        ADD_FAILURE() << "created with an engine that exits";
+    } catch (const EOleError& e) {
+        EXPECT_EQ(0u, e.Message().rfind("Word.Application: ", 0)) << e.Message();
+        EXPECT_NE(std::string::npos, e.Message().find("ended")) << e.Message();
+    }
+    EXPECT_TRUE(fs::is_empty(dir.Path("tmp")));
+}
+
+class WithDisplay : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(WordServer, WithDisplay, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClosedDocumentEndsTheEngine" : "OpenDocumentIsLeftToTheUser"; });
+
+// On a display, Visible shows and hides the document's window. A document
+// the run leaves open and visible keeps its engine running for the user;
+// when the user ends it, its profile goes too.
+TEST_P(WithDisplay, VisibleDocuments) {
+    const bool closes = GetParam();
+    const TXServer server;
+    const TScopedEnv display("DISPLAY", server.Display());
+    const auto windows = CreateX11WindowSystem();
+    Variant word = StartWord();
+    const std::vector<TEngineTrace> engines = OwnEngines();
+    ASSERT_EQ(1u, engines.size());
+    const TKillGroup cleanup{engines[0].pid};
+    OlePropertySet(word, "Visible", true);
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    EXPECT_TRUE(Eventually([&] { return WriterWindowShown(*windows); }));
+    OlePropertySet(word, "Visible", false);
+    EXPECT_TRUE(Eventually([&] { return !WriterWindowShown(*windows); }));
+    OlePropertySet(word, "Visible", true);
+    EXPECT_TRUE(Eventually([&] { return WriterWindowShown(*windows); }));
+    EXPECT_EQ(Variant(true), OlePropertyGet(word, "Visible"));
+    if (closes) OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+    word.Clear();
+
+    EXPECT_EQ(!closes, Exists(engines[0].pid));
+    EXPECT_EQ(!closes, fs::exists(engines[0].profile));
+    EXPECT_EQ(!closes, WriterWindowShown(*windows));
+    if (closes) return;
+    kill(-engines[0].pid, SIGTERM);  // the user quits
+    EXPECT_TRUE(Eventually([&] { return !Exists(engines[0].pid) && !fs::exists(engines[0].profile); }));
+}
