@@ -65,6 +65,25 @@ void RemoveQuietly(const String& folder) {
 
 // What an engine leaves when it does not end by itself: the profile and the
 // socket of its UNO pipe, which osl keeps in /tmp.
+// Engines left open for the user. No thread waits for them, so that nothing
+// of the module runs on while the program ends; each new engine reaps and
+// cleans up after those the user has quit since.
+struct TLeftEngine {
+    pid_t pid;
+    String profile, pipeName;
+};
+std::vector<TLeftEngine> leftEngines;
+
+void RemoveLeftovers(const String& profile, const String& pipeName);
+
+void ReapLeftEngines() {
+    std::erase_if(leftEngines, [](const TLeftEngine& engine) {
+        if (waitpid(engine.pid, nullptr, WNOHANG) != engine.pid) return false;
+        RemoveLeftovers(engine.profile, engine.pipeName);
+        return true;
+    });
+}
+
 void RemoveLeftovers(const String& profile, const String& pipeName) {
     unlink(("/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName).c_str());
     RemoveQuietly(profile);
@@ -122,6 +141,7 @@ struct TSpawnSettings {
 
 TEngineProcess::TEngineProcess()
     : profile(MakeProfile()), pipeName("quirebind-" + RandomHex(16)) {
+    ReapLeftEngines();
     const char* display = std::getenv("DISPLAY");
     headless = !display || !*display;
     try {
@@ -178,11 +198,7 @@ void TEngineProcess::LeaveRunning() { leftRunning = true; }
 
 TEngineProcess::~TEngineProcess() {
     if (leftRunning) {
-        std::thread([pid = pid, profile = profile, pipeName = pipeName] {
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            RemoveLeftovers(profile, pipeName);
-        }).detach();
+        leftEngines.push_back({pid, profile, pipeName});
         return;
     }
     kill(-pid, SIGKILL);

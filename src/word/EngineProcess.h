@@ -25,8 +25,8 @@ public:
     void CheckRunning();
     // True once the process has ended by itself, waiting at most timeout.
     bool WaitForExit(std::chrono::milliseconds timeout);
-    // Leaves the running process to the user: when it ends while this
-    // program still runs, it is reaped and its profile removed.
+    // Leaves the running process to the user. Once it has ended, the next
+    // engine started in this program reaps it and removes its profile.
     void LeaveRunning();
 
 private:

@@ -3,6 +3,7 @@
 // (or read from the corpus of Word files); results are read back with
 // catdoc and, converted to PDF by that same independent soffice, pdfinfo.
 #include "Automation.h"
+#include "Documents.h"
 #include "TempDir.h"
 #include "WindowList.h"
 #include "XServer.h"
@@ -22,61 +23,12 @@
 #include <optional>
 #include <thread>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path Corpus = QB_CORPUS;
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Environment() {
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry; ++entry) result.emplace_back(*entry);
-    return result;
-}
-
-// Runs a program to its end and returns what it wrote; fails the test when
-// it does not end in time or ends in failure.
-std::string Run(const std::vector<std::string>& argv, const TempDir& scratch) {
-    const fs::path output = scratch.Path("run-output.txt");
-    fs::remove(output);
-    TChildProcess child(argv, Environment(), output.string());
-    const std::optional<int> status = child.Wait(120s);
-    const std::string text = Read(output);
-    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << argv[0] << " failed:\n" << text;
-    return text;
-}
-
-// Converts sources with an soffice of the test's own, separate from the
-// server's engine, into folder. HTML is read as a Writer document, not a
-// web page.
-void Convert(const std::vector<fs::path>& sources, const std::string& format, const fs::path& folder,
-             const TempDir& scratch) {
-    std::vector<std::string> argv = {"soffice", "-env:UserInstallation=file://" + scratch.Path("profile").string(),
-                                     "--headless", "--convert-to", format, "--outdir", folder.string()};
-    if (sources.front().extension() == ".html") argv.push_back("--infilter=HTML (StarWriter)");
-    for (const fs::path& source : sources) argv.push_back(source.string());
-    Run(argv, scratch);
-}
-
-std::string DocText(const fs::path& doc, const TempDir& scratch) {
-    return Run({"catdoc", "-w", "-d", "utf-8", doc.string()}, scratch);
-}
-
-int PdfPages(const fs::path& doc, const TempDir& scratch) {
-    const fs::path folder = scratch.Path("pdf");
-    Convert({doc}, "pdf", folder, scratch);
-    const std::string info = Run({"pdfinfo", (folder / doc.stem()).string() + ".pdf"}, scratch);
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
 
 // An engine this process started: the launcher, a child of this process,
 // and the profile it was given.
@@ -147,6 +99,13 @@ private:
 
 bool Exists(pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); }
 
+// Gone, or a zombie waiting for its parent to reap it.
+bool Ended(pid_t pid) {
+    const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
+}
+
 // Ends an engine a test left running, whatever the test's outcome.
 struct TKillGroup {
     pid_t leader;
@@ -204,10 +163,6 @@ struct TMergeCase {
 
 void PrintTo(const TMergeCase& run, std::ostream* out) { *out << run.title; }
 
-std::string Html(const std::string& body) {
-    return "<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>";
-}
-
 // The paths of the sources, made where needed.
 std::vector<std::string> MakeSources(const std::vector<TSource>& sources, const TempDir& dir) {
     std::vector<std::string> paths;
@@ -225,15 +180,6 @@ std::vector<std::string> MakeSources(const std::vector<TSource>& sources, const 
     }
     if (!html.empty()) Convert(html, "doc:MS Word 97", made, dir);
     return paths;
-}
-
-void ExpectInOrder(const std::vector<std::string>& markers, const std::string& text) {
-    size_t from = 0;
-    for (const std::string& marker : markers) {
-        const size_t at = text.find(marker, from);
-        EXPECT_NE(std::string::npos, at) << marker << " missing or out of order in:\n" << text;
-        if (at != std::string::npos) from = at + marker.size();
-    }
 }
 
 bool UsesCorpus(const TMergeCase& c) {
@@ -485,5 +431,8 @@ TEST_P(WithDisplay, VisibleDocuments) {
     EXPECT_EQ(!closes, WriterWindowShown(*windows));
     if (closes) return;
     kill(-engines[0].pid, SIGTERM);  // the user quits
-    EXPECT_TRUE(Eventually([&] { return !Exists(engines[0].pid) && !fs::exists(engines[0].profile); }));
+    EXPECT_TRUE(Eventually([&] { return Ended(engines[0].pid); }));
+    Variant next = StartWord();
+    EXPECT_FALSE(Exists(engines[0].pid)) << "the next engine reaps the one the user quit";
+    EXPECT_FALSE(fs::exists(engines[0].profile));
 }

@@ -1,0 +1,36 @@
+// Documents for tests of the merge: made by an engine of the test's own from
+// small sources, and read back by independent readers.
+#pragma once
+
+#include "TempDir.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+std::string Read(const std::filesystem::path& path);
+
+// Runs a program to its end and returns what it wrote; fails the test when
+// it does not end in time or ends in failure.
+std::string Run(const std::vector<std::string>& argv, const TempDir& scratch);
+
+// Converts sources with an soffice of the test's own, separate from the
+// server's engine, into folder. HTML is read as a Writer document, not a
+// web page.
+void Convert(const std::vector<std::filesystem::path>& sources, const std::string& format,
+             const std::filesystem::path& folder, const TempDir& scratch);
+
+// A Word 97 document in folder for each (file name, HTML body).
+std::vector<std::filesystem::path> MakeDocs(const std::vector<std::pair<std::string, std::string>>& docs,
+                                            const std::filesystem::path& folder, const TempDir& scratch);
+
+std::string Html(const std::string& body);
+
+// The text of a .doc as catdoc reads it.
+std::string DocText(const std::filesystem::path& doc, const TempDir& scratch);
+
+// Pages of a document once the test's own engine has converted it to PDF.
+int PdfPages(const std::filesystem::path& doc, const TempDir& scratch);
+
+// Each marker occurs in text after the one before it.
+void ExpectInOrder(const std::vector<std::string>& markers, const std::string& text);
