@@ -12,7 +12,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quirebind)
 set(CPACK_PACKAGE_VENDOR "Quirebind")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "merges a folder of Word documents into one document")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Quirebind is a one-window desktop program with a Russian interface that\n"
   "merges the .doc files of a folder, in name order and each on new pages,\n"
   "into one new .doc file. LibreOffice Writer does the merging.")

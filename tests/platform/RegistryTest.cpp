@@ -180,6 +180,17 @@ TEST_F(RegistryTest, TheEnvironmentAtEachOperationDecidesWhereTheStoreIs) {
     EXPECT_FALSE(fs::exists("relative")) << "a relative XDG_CONFIG_HOME is ignored";
 }
 
+// read raises ERegistryException whose message names the value.
+template <class Read>
+void ExpectErrorNaming(const String& name, Read read) {
+    try {
+        read();
+        ADD_FAILURE() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_NE(e.Message().find(name), std::string::npos) << e.Message();
+    }
+}
+
 TEST_F(RegistryTest, ReadStringReturnsTextUpToItsZeroAndRefusesOtherTypesWithData) {
     Put(Header + ConfigSection + R"("text"="Привет"
 "empty"=""
@@ -208,12 +219,7 @@ TEST_F(RegistryTest, ReadStringReturnsTextUpToItsZeroAndRefusesOtherTypesWithDat
             EXPECT_EQ(reg.ReadString(c.name), *c.text);
             continue;
         }
-        try {
-            reg.ReadString(c.name);
-            ADD_FAILURE() << "no error";
-        } catch (const ERegistryException& e) {
-            EXPECT_NE(e.Message().find(c.name), std::string::npos) << e.Message();
-        }
+        ExpectErrorNaming(c.name, [&] { reg.ReadString(c.name); });
     }
 }
 
@@ -243,12 +249,7 @@ TEST_F(RegistryTest, ReadBoolNeedsAFourByteDword) {
             EXPECT_EQ(reg.ReadBool(c.name), *c.flag);
             continue;
         }
-        try {
-            reg.ReadBool(c.name);
-            ADD_FAILURE() << "no error";
-        } catch (const ERegistryException& e) {
-            EXPECT_NE(e.Message().find(c.name), std::string::npos) << e.Message();
-        }
+        ExpectErrorNaming(c.name, [&] { reg.ReadBool(c.name); });
     }
 }
 
