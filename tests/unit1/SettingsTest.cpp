@@ -161,3 +161,22 @@ TEST_F(SettingsTest, AStoreThatCannotBeWrittenNeverHoldsUpClosing) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(reported.empty());
 }
+
+TEST_F(SettingsTest, ACorruptFileLoadsNothingIsKeptAsideAndClosingStartsAFreshOne) {
+    std::filesystem::create_directories(File().parent_path());
+    const String garbage = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quirebind\\config]\n"
+                           "\"sour_path\"=hex:zz,\n";
+    std::ofstream(File()) << garbage;
+    Reopen();
+    EXPECT_EQ(Boxes(), (Checks{true, false, true, false}));
+    EXPECT_EQ(Form1->Edit1->Text(), "");
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(File().parent_path()))
+        if (entry.path().filename().string().rfind("registry.reg.corrupt-", 0) == 0) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside.front());
+    EXPECT_EQ(String(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), garbage);
+    Form1->Edit2->SetText("/srv/fresh.doc");
+    Restart();
+    EXPECT_EQ(Form1->Edit2->Text(), "/srv/fresh.doc");
+}

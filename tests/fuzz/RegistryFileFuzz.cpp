@@ -1,0 +1,19 @@
+// libFuzzer target for the settings file parser: no input may crash it, and
+// whatever it accepts must come back the same after formatting and parsing.
+#include "RegistryFile.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const RegistryFile::ParseResult parsed = RegistryFile::Parse(bytes);
+    if (!parsed.hive) return 0;
+    for (const RegistryFile::Key& key : parsed.hive->keys) {
+        if (!RegistryFile::Writable(key.path)) return 0;
+        for (const RegistryFile::Value& value : key.values)
+            if (!RegistryFile::Writable(value.name)) return 0;
+    }
+    const RegistryFile::ParseResult again = RegistryFile::Parse(RegistryFile::Format(*parsed.hive));
+    if (!again.hive || !(*again.hive == *parsed.hive)) std::abort();
+    return 0;
+}

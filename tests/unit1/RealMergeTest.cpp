@@ -1,0 +1,115 @@
+// The merge run with the real engine, on the virtual clock, when the folder
+// changes between the check and the merge or the engine cannot be loaded:
+// only the documents affected fail, and the program stays usable.
+#include "Automation.h"
+#include "Documents.h"
+#include "FormFixture.h"
+
+#include <QLocale>
+#include <QPushButton>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<String>;
+
+class RealMergeTest : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
+        MakeDocs({{"a.doc", "<p>alpha words</p>"}, {"b.doc", "<p>bravo words</p>"}, {"c.doc", "<p>charlie words</p>"}},
+                 docs.Path(), scratch);
+        Form1->Edit1->SetText(docs.Folder());
+        Form1->Edit2->SetText(result);
+        Form1->CheckBox3->SetChecked(false);
+        clock->Advance(2000);
+        clock->Advance(2000);
+    }
+    void TearDown() override {
+        RegisterAutomationServer("Word.Application", nullptr);
+        FormFixture::TearDown();
+    }
+    Lines Merge() {
+        Form1->Memo1->Clear();
+        static_cast<QPushButton*>(Form1->Button3->Widget())->click();
+        return Log();
+    }
+    // The log of a run in which only the named documents failed.
+    Lines Expected(const std::vector<String>& failing) const {
+        Lines lines;
+        for (const char* name : {"a.doc", "b.doc", "c.doc"}) {
+            lines.push_back("Вставляется " + docs.Folder() + name);
+            if (std::find(failing.begin(), failing.end(), name) != failing.end())
+                lines.push_back("Ошибка вставки " + docs.Folder() + name + " !!!");
+        }
+        lines.push_back("Записан " + result);
+        lines.push_back("Закрытие Word");
+        lines.push_back("Word закрыт");
+        return lines;
+    }
+    // Log lines without their times, the building line dropped.
+    static Lines Untimed(Lines log) {
+        log.erase(log.begin());
+        for (String& line : log)
+            if (line.rfind("Записан ", 0) == 0 || line.rfind("Закрытие", 0) == 0 || line.rfind("Word закрыт", 0) == 0)
+                line = line.substr(0, line.rfind(' '));
+        return log;
+    }
+
+    TempDir docs, out, scratch;
+    const String result = out.Folder() + "all.doc";
+};
+
+}  // namespace
+
+TEST_F(RealMergeTest, DocumentsChangedAfterTheCheckFailAloneAndTheRestIsMerged) {
+    ASSERT_EQ(DocList->Count(), 3);
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& b);
+    } cases[] = {
+        {"cut short after its header", [](const fs::path& b) {
+             std::ofstream(b, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(500, '\0');
+         }},
+        {"replaced by a FIFO", [](const fs::path& b) {
+             fs::remove(b);
+             mkfifo(b.c_str(), 0600);
+         }},
+        {"deleted", [](const fs::path& b) { fs::remove(b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeDocs({{"b.doc", "<p>bravo words</p>"}}, docs.Path(), scratch);
+        c.change(docs.Path("b.doc"));
+        const Lines log = Merge();
+        EXPECT_EQ(Untimed(log), Expected({"b.doc"}));
+        const String text = DocText(result, scratch);
+        ExpectInOrder({"alpha words", "charlie words"}, text);
+        EXPECT_EQ(text.find("bravo"), String::npos);
+        fs::remove(docs.Path("b.doc"));
+    }
+}
+
+TEST_F(RealMergeTest, ASourceFolderGoneAfterTheCheckFailsEveryInsertionButStillSaves) {
+    fs::remove_all(docs.Path());
+    EXPECT_EQ(Untimed(Merge()), Expected({"a.doc", "b.doc", "c.doc"}));
+    EXPECT_TRUE(fs::exists(result));
+    EXPECT_TRUE(Form1->Button3->Enabled());
+    Form1->Edit2->SetText(out.Folder() + "next.doc");
+    clock->Advance(2000);
+    EXPECT_EQ(Log(), Lines{"Не задана исходная папка."});
+}
+
+TEST_F(RealMergeTest, AnEngineThatCannotBeLoadedLogsAnErrorAndTheNextMergeWorks) {
+    RegisterAutomationServer("Word.Application", ModuleServer(out.Folder() + "missing/quirebind-word.so", "Word.Application"));
+    const Lines failed = Merge();
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[1], "Ошибка !");
+    EXPECT_FALSE(fs::exists(result));
+    RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
+    EXPECT_EQ(Untimed(Merge()), Expected({}));
+    ExpectInOrder({"alpha words", "bravo words", "charlie words"}, DocText(result, scratch));
+}
