@@ -51,8 +51,9 @@ TBenchTickSource* Earliest(const TBenchClock::TState& state) {
 
 // The time of day starts from the real one, so the log's stamps look right.
 TBenchClock::TBenchClock() : state(std::make_shared<TState>()) {
-    state->now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::system_clock::now().time_since_epoch()).count();
+    state->now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
 }
 
 std::int64_t TBenchClock::NowMs() { return state->now; }

@@ -1,18 +1,31 @@
 #include "Measure.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A file of /proc, empty once its process has gone. Plain read(), since a
+// stream reports a vanished process by throwing.
+std::string ProcFile(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
+}
 
 struct TProcess {
     pid_t parent;
@@ -23,18 +36,17 @@ struct TProcess {
 std::map<pid_t, TProcess> Processes() {
     std::map<pid_t, TProcess> processes;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string pid = entry.path().filename();
+    for (fs::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
+        const std::string pid = entry->path().filename();
         if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream file(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(file)), {});
-        const auto open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream rest(stat.substr(close + 1));
+        const std::string stat = ProcFile(entry->path() / "stat");
+        const auto first = stat.find('('), last = stat.rfind(')');
+        if (first == std::string::npos || last == std::string::npos) continue;
+        std::istringstream rest(stat.substr(last + 1));
         char state;
         pid_t parent = 0;
         rest >> state >> parent;
-        processes[std::stoi(pid)] = {parent, stat.substr(open + 1, close - open - 1)};
+        processes[std::atoi(pid.c_str())] = {parent, stat.substr(first + 1, last - first - 1)};
     }
     return processes;
 }
@@ -46,10 +58,9 @@ bool Descends(const std::map<pid_t, TProcess>& processes, pid_t pid, pid_t ances
 }
 
 long HighWaterKb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-    return 0;
+    const std::string status = ProcFile("/proc/" + std::to_string(pid) + "/status");
+    const auto at = status.find("\nVmHWM:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 7);
 }
 
 std::string Quoted(const std::string& text) {
@@ -100,9 +111,9 @@ void TEngineMemory::Sample() {
 
 long TEngineMemory::PeakKb() const {
     const std::lock_guard lock(mutex);
-    long sum = 0;
-    for (const auto& [pid, kb] : peaks) sum += kb;
-    return sum;
+    long peak = 0;
+    for (const auto& [pid, kb] : peaks) peak = std::max(peak, kb);
+    return peak;
 }
 
 std::vector<std::string> InputDocuments(const std::string& folder) {

@@ -28,7 +28,9 @@ public:
     TEngineMemory& operator=(const TEngineMemory&) = delete;
 
     void Sample();
-    // The sum over engine processes of each one's peak, in KiB.
+    // The largest peak of one engine process, in KiB. On its fresh profile
+    // the engine starts once, quits and is started again: its processes
+    // follow each other, so their peaks do not add up.
     long PeakKb() const;
 
 private:

@@ -22,7 +22,10 @@ constexpr auto ExitTimeout = 10s;
 }  // namespace
 
 TEngine::TEngine()
-    : bridge(process.PipeName(), std::chrono::steady_clock::now() + ConnectTimeout, [this] { process.CheckRunning(); }),
+    : watch(std::make_shared<TCallWatch>(TCallWatch::CallBound())),
+      watchdog(watch, [this] { process.Kill(); }),
+      bridge(process.PipeName(), std::chrono::steady_clock::now() + ConnectTimeout, [this] { process.CheckRunning(); },
+             watch),
       desktop(frame::Desktop::create(bridge.Context())) {}
 
 void TEngine::SetVisible(bool show) {

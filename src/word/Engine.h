@@ -3,6 +3,7 @@
 // from the application shares it; the last one to go ends it.
 #pragma once
 
+#include "CallWatch.h"
 #include "EngineProcess.h"
 #include "UnoBridge.h"
 #include "WriterDocument.h"
@@ -31,6 +32,10 @@ public:
 
 private:
     TEngineProcess process;
+    // Ends the engine when a call waits past the bound; it outlives every
+    // call, those of the destructor included.
+    std::shared_ptr<TCallWatch> watch;
+    TWatchdog watchdog;
     TUnoBridge bridge;
     css::uno::Reference<css::frame::XDesktop2> desktop;
     std::vector<std::shared_ptr<TWriterDocument>> documents;

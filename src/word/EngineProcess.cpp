@@ -194,6 +194,8 @@ bool TEngineProcess::WaitForExit(std::chrono::milliseconds timeout) {
     return true;
 }
 
+void TEngineProcess::Kill() { kill(-pid, SIGKILL); }
+
 void TEngineProcess::LeaveRunning() { leftRunning = true; }
 
 TEngineProcess::~TEngineProcess() {
@@ -201,7 +203,7 @@ TEngineProcess::~TEngineProcess() {
         leftEngines.push_back({pid, profile, pipeName});
         return;
     }
-    kill(-pid, SIGKILL);
+    Kill();
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     RemoveLeftovers(profile, pipeName);

@@ -25,6 +25,9 @@ public:
     void CheckRunning();
     // True once the process has ended by itself, waiting at most timeout.
     bool WaitForExit(std::chrono::milliseconds timeout);
+    // Ends the process group at once, from any thread; the destructor still
+    // reaps it and removes the profile.
+    void Kill();
     // Leaves the running process to the user. Once it has ended, the next
     // engine started in this program reaps it and removes its profile.
     void LeaveRunning();

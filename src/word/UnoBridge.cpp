@@ -1,6 +1,7 @@
 #include "UnoBridge.h"
 
 #include "UnoText.h"
+#include "WatchedConnection.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -60,9 +61,10 @@ uno::Reference<connection::XConnection> Connect(const String& pipeName, std::chr
 }  // namespace
 
 TUnoBridge::TUnoBridge(const String& pipeName, std::chrono::steady_clock::time_point deadline,
-                       const std::function<void()>& checkRunning) {
+                       const std::function<void()>& checkRunning, const std::shared_ptr<TCallWatch>& watch) {
     IgnoreBrokenPipes();
-    const auto connection = Connect(pipeName, deadline, checkRunning);
+    const uno::Reference<connection::XConnection> connection(
+        new TWatchedConnection(Connect(pipeName, deadline, checkRunning), watch));
     bridge = bridge::BridgeFactory::create(LocalContext())->createBridge("", "urp", connection, nullptr);
     context.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
 }

@@ -1,7 +1,7 @@
 // The UNO connection to the engine: a URP bridge over its pipe.
 #pragma once
 
-#include "SysUtils.h"
+#include "CallWatch.h"
 
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -13,8 +13,9 @@ class TUnoBridge {
 public:
     // Connects to the engine's pipe, trying until deadline and asking
     // checkRunning (which throws when the engine is gone) between tries.
+    // Every call then made through the bridge is told to watch.
     TUnoBridge(const String& pipeName, std::chrono::steady_clock::time_point deadline,
-               const std::function<void()>& checkRunning);
+               const std::function<void()>& checkRunning, const std::shared_ptr<TCallWatch>& watch);
     ~TUnoBridge();
     TUnoBridge(const TUnoBridge&) = delete;
     TUnoBridge& operator=(const TUnoBridge&) = delete;

@@ -17,6 +17,7 @@
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -119,7 +120,14 @@ void TWriterDocument::SetZoomType(sal_Int16 type) { ViewSettings(Model())->setPr
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
     const beans::PropertyValue options[] = {Property("FilterName", OUString("MS Word 97")), Property("Overwrite", true)};
-    storable->storeAsURL(FileUrl(path), uno::Sequence<beans::PropertyValue>(options, std::size(options)));
+    try {
+        storable->storeAsURL(FileUrl(path), uno::Sequence<beans::PropertyValue>(options, std::size(options)));
+    } catch (...) {
+        // A store that failed half way (a full disk) leaves a torn file that
+        // must not pass for the result.
+        unlink(path.c_str());
+        throw;
+    }
 }
 
 void TWriterDocument::Close() {

@@ -1,8 +1,10 @@
 // Every suite runs inside one application object on Qt's offscreen
 // platform (unless a display platform was asked for), as the program does.
+#include "TempDir.h"
 #include "Toolkit.h"
 
 #include <QByteArray>
+#include <QSettings>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
@@ -19,7 +21,17 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    application.Initialize();
-    return RUN_ALL_TESTS();
+    // Qt keeps its own settings (the file dialogs' state) where the config
+    // folder was at their first use, and writes them out at exit: pin that
+    // to a folder of this process, removed once the application is gone.
+    const TempDir qtConfig;
+    setenv("XDG_CONFIG_HOME", qtConfig.Path().c_str(), 1);
+    int result = 0;
+    {
+        TApplication application(argc, argv);
+        QSettings(QSettings::UserScope, "QtProject").fileName();
+        application.Initialize();
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }

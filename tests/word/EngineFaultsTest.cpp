@@ -1,0 +1,319 @@
+// The "Word.Application" server when the engine or the documents go wrong,
+// driven as a merge run drives it, against the real engine: an engine that
+// dies or stops answering mid-run, documents it cannot read or that carry
+// macros, and results that cannot be written.
+#include "Automation.h"
+#include "Documents.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+const fs::path Corpus = QB_CORPUS;
+
+// An engine this process started: its launcher, its profile and its pipe.
+struct TEngineTrace {
+    pid_t pid;
+    std::string profile, pipe;
+};
+
+std::string Cmdline(const fs::path& proc) {
+    std::string text = Read(proc / "cmdline");
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+std::string After(const std::string& text, const std::string& option) {
+    const size_t at = text.find(option);
+    if (at == std::string::npos) return "";
+    const size_t start = at + option.size();
+    return text.substr(start, text.find_first_of(" ;", start) - start);
+}
+
+std::vector<TEngineTrace> OwnEngines() {
+    std::vector<TEngineTrace> engines;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        if (!std::isdigit(entry.path().filename().c_str()[0])) continue;
+        const std::string stat = Read(entry.path() / "stat");
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos || std::atoi(stat.c_str() + end + 4) != getpid()) continue;
+        const std::string cmdline = Cmdline(entry.path());
+        const std::string profile = After(cmdline, "-env:UserInstallation=file://");
+        if (!profile.empty())
+            engines.push_back({std::atoi(entry.path().filename().c_str()), profile, After(cmdline, "pipe,name=")});
+    }
+    return engines;
+}
+
+bool ProcessesUsing(const std::string& profile) {
+    for (const auto& entry : fs::directory_iterator("/proc"))
+        if (std::isdigit(entry.path().filename().c_str()[0]) && Cmdline(entry.path()).find(profile) != std::string::npos)
+            return true;
+    return false;
+}
+
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = TClock::now() + timeout;
+    while (!condition()) {
+        if (TClock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// The bound of one engine call, shortened for one test.
+class TCallBound {
+public:
+    explicit TCallBound(std::chrono::milliseconds bound) {
+        setenv(Name, std::to_string(bound.count()).c_str(), 1);
+    }
+    ~TCallBound() { unsetenv(Name); }
+
+private:
+    static constexpr const char* Name = "QUIREBIND_ENGINE_CALL_TIMEOUT_MS";
+};
+
+Variant StartWord() {
+    RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
+    return CreateOleObject("Word.Application");
+}
+
+// The calls of one document of the merge loop.
+void InsertDocument(const Variant& word, const std::string& path, bool last) {
+    OleFunction(OlePropertyGet(word, "Selection"), "EndKey", {NamedParm("Unit", 6)});
+    OleFunction(OlePropertyGet(word, "Selection"), "InsertFile",
+                {TParam(Variant(path)), NamedParm("Range", ""), NamedParm("ConfirmConversions", false),
+                 NamedParm("Link", true), NamedParm("Attachment", true)});
+    if (!last) OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
+}
+
+void SaveAs(const Variant& word, const std::string& path) {
+    String dest = path;
+    OleFunction(OlePropertyGet(word, "ActiveDocument"), "SaveAs",
+                {ByRef(dest), Variant(0), Variant(false), "", Variant(true), "", Variant(false), Variant(true),
+                 Variant(true), Variant(false), Variant(false)});
+}
+
+// A whole run over paths into dest; the paths whose InsertFile failed, each
+// with its error.
+std::vector<std::pair<std::string, std::string>> Merge(const std::vector<std::string>& paths, const fs::path& dest) {
+    std::vector<std::pair<std::string, std::string>> failed;
+    Variant word = StartWord();
+    OlePropertySet(word, "Visible", false);
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    for (size_t i = 0; i < paths.size(); ++i) try {
+            InsertDocument(word, paths[i], i + 1 == paths.size());
+        } catch (const EOleError& e) {
+            failed.emplace_back(paths[i], e.Message());
+        }
+    SaveAs(word, dest.string());
+    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+    return failed;
+}
+
+void ExpectCleanedUp(const TEngineTrace& engine) {
+    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engine.profile); })) << "engine " << engine.pid << " still runs";
+    EXPECT_FALSE(fs::exists(engine.profile));
+}
+
+struct TFault {
+    const char* title;
+    int signal;
+};
+
+class EngineFault : public ::testing::TestWithParam<TFault> {};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(EngineFaults, EngineFault,
+                         ::testing::Values(TFault{"Killed", SIGKILL}, TFault{"Stopped", SIGSTOP}),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// The engine dies or stops between two calls of the insertion loop: the
+// next call fails (a stopped engine within the bound, and it is ended),
+// later calls fail at once, dropping the references cleans up, and a new
+// server then merges as usual.
+TEST_P(EngineFault, MidLoopFailsTheRunAndTheNextRunWorks) {
+    constexpr auto Bound = 5s;
+    TempDir dir;
+    const auto docs = MakeDocs({{"first.doc", "<p>first-part</p>"}, {"second.doc", "<p>second-part</p>"}}, dir.Path("in"), dir);
+    std::optional<TEngineTrace> engine;
+    {
+        const TCallBound bound(Bound);
+        Variant word = StartWord();
+        ASSERT_EQ(1u, OwnEngines().size());
+        engine = OwnEngines()[0];
+        OleFunction(OlePropertyGet(word, "Documents"), "Add");
+        Variant selection = OlePropertyGet(word, "Selection");
+        InsertDocument(word, docs[0].string(), false);
+        kill(-engine->pid, GetParam().signal);
+        const auto start = TClock::now();
+        try {
+            InsertDocument(word, docs[1].string(), true);
+            ADD_FAILURE() << "a call to a faulty engine succeeded";
+        } catch (const EOleError& e) {
+            EXPECT_LT(TClock::now() - start, Bound + 5s) << e.Message();
+            if (GetParam().signal == SIGSTOP) {
+                EXPECT_NE(std::string::npos, e.Message().find("stopped answering within 5 s")) << e.Message();
+            }
+        }
+        const auto later = TClock::now();
+        EXPECT_THROW(OleFunction(selection, "EndKey", {NamedParm("Unit", 6)}), EOleError);
+        EXPECT_THROW(SaveAs(word, dir.Path("lost.doc").string()), EOleError);
+        EXPECT_LT(TClock::now() - later, 2s) << "later calls wait instead of failing at once";
+    }
+    ExpectCleanedUp(*engine);
+    EXPECT_FALSE(fs::exists(dir.Path("lost.doc")));
+
+    EXPECT_TRUE(Merge({docs[1].string(), docs[0].string()}, dir.Path("result.doc")).empty());
+    ExpectInOrder({"second-part", "first-part"}, DocText(dir.Path("result.doc"), dir));
+}
+
+namespace {
+
+// A source of the bad-documents run: a corpus file, or, with a marker, one
+// made here under a name full of what shells and URLs treat specially.
+struct TInput {
+    std::string name;
+    std::string marker;  // made here when given
+    bool fails;
+};
+
+const std::vector<TInput> BadDocuments = {
+    {"Начало \"q\" $HOME;x `y` #1 %41.doc", "opening-words", false},
+    {"odd/zero-byte.doc", "", true},
+    {"odd/truncated_SampleDoc.doc", "", true},
+    {"odd/password_password_cryptoapi.doc", "", true},
+    {"odd/testWORD_protected_passtika.doc", "", true},
+    {"odd/footnotes_docx_renamed.doc", "", false},
+    {"odd/testRTF_rtf_renamed.doc", "", false},
+    {"odd/Word6.doc", "", false},
+    {"Конец; 'q' & $(x).doc", "closing-words", false},
+};
+
+}  // namespace
+
+// Documents the engine cannot read fail their InsertFile alone, quickly and
+// without waiting for a password; the others, a docx or RTF under a .doc
+// name too, end up in the result in order.
+TEST(EngineFaults, BadDocumentsFailAloneAndTheRestMergeInOrder) {
+    if (!fs::exists(Corpus)) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    const TCallBound bound(20s);
+    TempDir dir;
+    // The test's own converter cannot write to such names; they are given after.
+    const fs::path folder = dir.Path("папка $x;y #");
+    fs::create_directory(folder);
+    std::vector<std::string> paths, expectedFailures;
+    for (const TInput& input : BadDocuments) {
+        if (input.marker.empty()) {
+            paths.push_back((Corpus / input.name).string());
+        } else {
+            const auto made = MakeDocs({{"made.doc", "<p>" + input.marker + "</p>"}}, dir.Path("made"), dir);
+            paths.push_back((folder / input.name).string());
+            fs::rename(made[0], paths.back());
+        }
+        if (input.fails) expectedFailures.push_back(paths.back());
+    }
+    const auto failed = Merge(paths, folder / "итог.doc");
+    std::vector<std::string> failedPaths;
+    for (const auto& [path, message] : failed) {
+        failedPaths.push_back(path);
+        EXPECT_EQ(0u, message.rfind("InsertFile: ", 0)) << message;
+        EXPECT_EQ(std::string::npos, message.find("stopped answering")) << message;
+    }
+    EXPECT_EQ(expectedFailures, failedPaths);
+    ExpectInOrder({"opening-words", "snoskoy", "indexation", "quick brown fox", "closing-words"}, DocText(folder / "итог.doc", dir));
+}
+
+// Each engine listens on a pipe named by 128 random bits, so that nobody
+// can guess it to call into the engine, and keeps its profile private.
+TEST(EngineFaults, PipeNameIsRandomAndProfilePrivate) {
+    const Variant first = StartWord(), second = StartWord();
+    const std::vector<TEngineTrace> engines = OwnEngines();
+    ASSERT_EQ(2u, engines.size());
+    const std::regex named("quirebind-[0-9a-f]{32}");
+    for (const TEngineTrace& engine : engines) {
+        EXPECT_TRUE(std::regex_match(engine.pipe, named)) << engine.pipe;
+        struct stat status {};
+        ASSERT_EQ(0, stat(engine.profile.c_str(), &status)) << engine.profile;
+        EXPECT_EQ(0700u, status.st_mode & 07777) << engine.profile;
+    }
+    EXPECT_NE(engines[0].pipe, engines[1].pipe);
+}
+
+namespace {
+
+// A small file system mounted for one test; a test without the right to
+// mount skips.
+class TMount {
+public:
+    TMount(const fs::path& at, unsigned long flags, const char* options) : at(at) {
+        fs::create_directories(at);
+        mounted = mount("tmpfs", at.c_str(), "tmpfs", flags, options) == 0;
+        error = errno;
+    }
+    ~TMount() {
+        if (mounted) umount2(at.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted; }
+    std::string Error() const { return std::strerror(error); }
+
+private:
+    fs::path at;
+    bool mounted;
+    int error;
+};
+
+struct TUnwritable {
+    const char* title;
+    unsigned long flags;
+    const char* options;
+};
+
+class ResultFolder : public ::testing::TestWithParam<TUnwritable> {};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(EngineFaults, ResultFolder,
+                         ::testing::Values(TUnwritable{"ReadOnly", MS_RDONLY, "size=64k"},
+                                           TUnwritable{"Full", 0, "size=64k"}),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// A result that cannot be written, even by root, fails SaveAs and leaves no
+// file that could pass for the result; the engine goes on answering.
+TEST_P(ResultFolder, FailsTheSave) {
+    TempDir dir;
+    const TMount folder(dir.Path("out"), GetParam().flags, GetParam().options);
+    if (!folder.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << folder.Error();
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "<p>paragraph " + std::to_string(i) + " of a result too big for the folder</p>";
+    const auto docs = MakeDocs({{"big.doc", text}}, dir.Path("in"), dir);
+    Variant word = StartWord();
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    InsertDocument(word, docs[0].string(), true);
+    EXPECT_THROW(SaveAs(word, (dir.Path("out") / "result.doc").string()), EOleError);
+    EXPECT_TRUE(fs::is_empty(dir.Path("out")));
+    SaveAs(word, dir.Path("result.doc").string());
+    ExpectInOrder({"paragraph 1999"}, DocText(dir.Path("result.doc"), dir));
+}
