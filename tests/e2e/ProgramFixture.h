@@ -33,10 +33,11 @@ protected:
         std::vector<std::string> env;
         for (const std::string& entry : x.Environment())
             if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
-                entry.rfind("LSAN_OPTIONS=", 0) != 0)
+                entry.rfind("LSAN_OPTIONS=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
                 env.push_back(entry);
         env.push_back("QT_QPA_PLATFORM=xcb");
         env.push_back("LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
+        env.push_back("ASAN_OPTIONS=intercept_tls_get_addr=0");  // as the test binaries set it
         env.push_back("XDG_CONFIG_HOME=" + config.Path().string());
         return TChildProcess({program}, env, Log().string());
     }

@@ -18,6 +18,11 @@ extern "C" const char* __lsan_default_suppressions() {
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
+// The sanitizer runtime of GCC 12 can take a block of dynamic TLS (which the
+// engine's libraries use) for an old glibc header and crash the leak check's
+// tracer at exit; its interception of __tls_get_addr is what misreads it.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

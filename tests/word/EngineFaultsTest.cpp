@@ -4,6 +4,7 @@
 // macros, and results that cannot be written.
 #include "Automation.h"
 #include "Documents.h"
+#include "Engines.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,56 +32,6 @@ using TClock = std::chrono::steady_clock;
 
 const fs::path Corpus = QB_CORPUS;
 
-// An engine this process started: its launcher, its profile and its pipe.
-struct TEngineTrace {
-    pid_t pid;
-    std::string profile, pipe;
-};
-
-std::string Cmdline(const fs::path& proc) {
-    std::string text = Read(proc / "cmdline");
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    return text;
-}
-
-std::string After(const std::string& text, const std::string& option) {
-    const size_t at = text.find(option);
-    if (at == std::string::npos) return "";
-    const size_t start = at + option.size();
-    return text.substr(start, text.find_first_of(" ;", start) - start);
-}
-
-std::vector<TEngineTrace> OwnEngines() {
-    std::vector<TEngineTrace> engines;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        if (!std::isdigit(entry.path().filename().c_str()[0])) continue;
-        const std::string stat = Read(entry.path() / "stat");
-        const size_t end = stat.rfind(')');
-        if (end == std::string::npos || std::atoi(stat.c_str() + end + 4) != getpid()) continue;
-        const std::string cmdline = Cmdline(entry.path());
-        const std::string profile = After(cmdline, "-env:UserInstallation=file://");
-        if (!profile.empty())
-            engines.push_back({std::atoi(entry.path().filename().c_str()), profile, After(cmdline, "pipe,name=")});
-    }
-    return engines;
-}
-
-bool ProcessesUsing(const std::string& profile) {
-    for (const auto& entry : fs::directory_iterator("/proc"))
-        if (std::isdigit(entry.path().filename().c_str()[0]) && Cmdline(entry.path()).find(profile) != std::string::npos)
-            return true;
-    return false;
-}
-
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = TClock::now() + timeout;
-    while (!condition()) {
-        if (TClock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 // The bound of one engine call, shortened for one test.
 class TCallBound {
@@ -94,25 +45,9 @@ private:
     static constexpr const char* Name = "QUIREBIND_ENGINE_CALL_TIMEOUT_MS";
 };
 
-Variant StartWord() {
-    RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
-    return CreateOleObject("Word.Application");
-}
-
-// The calls of one document of the merge loop.
-void InsertDocument(const Variant& word, const std::string& path, bool last) {
-    OleFunction(OlePropertyGet(word, "Selection"), "EndKey", {NamedParm("Unit", 6)});
-    OleFunction(OlePropertyGet(word, "Selection"), "InsertFile",
-                {TParam(Variant(path)), NamedParm("Range", ""), NamedParm("ConfirmConversions", false),
-                 NamedParm("Link", true), NamedParm("Attachment", true)});
-    if (!last) OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
-}
-
 void SaveAs(const Variant& word, const std::string& path) {
     String dest = path;
-    OleFunction(OlePropertyGet(word, "ActiveDocument"), "SaveAs",
-                {ByRef(dest), Variant(0), Variant(false), "", Variant(true), "", Variant(false), Variant(true),
-                 Variant(true), Variant(false), Variant(false)});
+    ::SaveAs(word, dest);
 }
 
 // A whole run over paths into dest; the paths whose InsertFile failed, each

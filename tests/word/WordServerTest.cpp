@@ -4,6 +4,7 @@
 // catdoc and, converted to PDF by that same independent soffice, pdfinfo.
 #include "Automation.h"
 #include "Documents.h"
+#include "Engines.h"
 #include "TempDir.h"
 #include "WindowList.h"
 #include "XServer.h"
@@ -30,54 +31,6 @@ using namespace std::chrono_literals;
 
 const fs::path Corpus = QB_CORPUS;
 
-// An engine this process started: the launcher, a child of this process,
-// and the profile it was given.
-struct TEngineTrace {
-    pid_t pid;
-    std::string profile;
-};
-
-std::string Cmdline(const fs::path& proc) {
-    std::string text = Read(proc / "cmdline");
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    return text;
-}
-
-std::vector<TEngineTrace> OwnEngines() {
-    std::vector<TEngineTrace> engines;
-    const std::string option = "-env:UserInstallation=file://";
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        if (!std::isdigit(entry.path().filename().c_str()[0])) continue;
-        const std::string stat = Read(entry.path() / "stat");
-        const size_t end = stat.rfind(')');
-        if (end == std::string::npos || std::atoi(stat.c_str() + end + 4) != getpid()) continue;
-        const std::string cmdline = Cmdline(entry.path());
-        const size_t at = cmdline.find(option);
-        if (at == std::string::npos) continue;
-        const size_t start = at + option.size();
-        engines.push_back({std::atoi(entry.path().filename().c_str()), cmdline.substr(start, cmdline.find(' ', start) - start)});
-    }
-    return engines;
-}
-
-// Any running process whose command line names profile.
-bool ProcessesUsing(const std::string& profile) {
-    for (const auto& entry : fs::directory_iterator("/proc"))
-        if (std::isdigit(entry.path().filename().c_str()[0]) && Cmdline(entry.path()).find(profile) != std::string::npos)
-            return true;
-    return false;
-}
-
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // An environment variable set for one test.
 class TScopedEnv {
 public:
@@ -96,8 +49,6 @@ private:
     const char* name;
     std::optional<std::string> saved;
 };
-
-bool Exists(pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); }
 
 // Gone, or a zombie waiting for its parent to reap it.
 bool Ended(pid_t pid) {
@@ -122,29 +73,9 @@ bool WriterWindowShown(TWindowSystem& windows) {
     return false;
 }
 
-Variant StartWord() {
-    RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
-    return CreateOleObject("Word.Application");
-}
-
-// The calls of one document of the merge loop.
-void InsertDocument(const Variant& word, const std::string& path, bool last) {
-    OleFunction(OlePropertyGet(word, "Selection"), "EndKey", {NamedParm("Unit", 6)});
-    OleFunction(OlePropertyGet(word, "Selection"), "InsertFile",
-                {TParam(Variant(path)), NamedParm("Range", ""), NamedParm("ConfirmConversions", false),
-                 NamedParm("Link", true), NamedParm("Attachment", true)});
-    if (!last) OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
-}
-
 Variant Zoom(const Variant& word) {
     return OlePropertyGet(OlePropertyGet(OlePropertyGet(OlePropertyGet(word, "ActiveWindow"), "ActivePane"), "View"),
                           "Zoom");
-}
-
-void SaveAs(const Variant& word, String& path) {
-    OleFunction(OlePropertyGet(word, "ActiveDocument"), "SaveAs",
-                {ByRef(path), Variant(0), Variant(false), "", Variant(true), "", Variant(false), Variant(true),
-                 Variant(true), Variant(false), Variant(false)});
 }
 
 // One input of a merge: a corpus file, a document made from HTML, or, with
