@@ -1,18 +1,27 @@
 // Times the Merge button on the program's own handlers and the real Word
 // module, on a clock that takes the handlers' fixed waits out.
 #include "Automation.h"
-#include "BenchClock.h"
 #include "Measure.h"
 #include "Toolkit.h"
 #include "Unit1.h"
+#include "VirtualClock.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
 constexpr int CheckDelayMs = 2000;  // from a field's change to the readiness check
+
+// A fixed wait of the run and the real time it was reached, which splits a
+// run into phases.
+struct TWait {
+    int ms;
+    TSteady::time_point reached;
+};
 
 // The settings of the run go to a folder of its own, never the user's.
 std::string PrivateConfigFolder() {
@@ -32,7 +41,7 @@ int LinesWith(const TMemo& memo, const String& text, bool atStart) {
 }
 
 // Fills the fields as a user would and lets the readiness check scan.
-bool Prepare(TBenchClock& clock, const String& folder, const String& result, int documents) {
+bool Prepare(VirtualClock& clock, const String& folder, const String& result, int documents) {
     Form1->Show();
     Form1->Edit1->SetText(folder.back() == '/' ? folder : folder + "/");
     Form1->Edit2->SetText(result);
@@ -46,7 +55,7 @@ bool Prepare(TBenchClock& clock, const String& folder, const String& result, int
 // A run that got through waits 2000 ms once the engine is up, 7000 once
 // saved, 7000 before closing and 1000 once closed. The engine itself ends
 // only as the handler returns and drops the run's last references.
-bool Split(const std::vector<TBenchClock::TWait>& waits, TPhases& phases) {
+bool Split(const std::vector<TWait>& waits, TPhases& phases) {
     const int expected[] = {2000, 7000, 7000, 1000};
     if (waits.size() != std::size(expected)) return false;
     for (size_t i = 0; i < waits.size(); ++i)
@@ -65,17 +74,21 @@ bool LogIsClean(int documents) {
     return false;
 }
 
-bool Run(TBenchClock& clock, const String& folder, const String& result) {
+bool Run(VirtualClock& clock, const String& folder, const String& result) {
     const int documents = static_cast<int>(InputDocuments(folder).size());
     if (!Prepare(clock, folder, result, documents)) return false;
     TEngineMemory engine;
-    clock.OnWait = [&engine] { engine.Sample(); };
+    std::vector<TWait> waits;
+    clock.OnSleep = [&](int ms) {
+        waits.push_back({ms, TSteady::now()});
+        engine.Sample();
+    };
     TPhases phases;
     phases.begin = TSteady::now();
     Form1->Button3Click(nullptr);
     phases.ended = TSteady::now();
     const bool clean = LogIsClean(documents);
-    if (!Split(clock.Waits(), phases)) {
+    if (!Split(waits, phases)) {
         std::fprintf(stderr, "the run did not wait as a complete run does\n");
         return false;
     }
@@ -93,9 +106,10 @@ int main(int argc, char** argv) {
     const String folder = argv[1], result = argv[2];
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string config = PrivateConfigFolder();
-    auto owned = std::make_unique<TBenchClock>();
-    TBenchClock& clock = *owned;
-    SetClock(std::move(owned));
+    // The time of day starts from the real one, so the log's stamps look right.
+    VirtualClock& clock = InstallVirtualClock(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
     bool ok = false;
     {
         TApplication application(argc, argv);

@@ -3,7 +3,7 @@
 // the floor for what the module's run can cost.
 #include "EngineProcess.h"
 #include "Measure.h"
-#include "UnoConnection.h"
+#include "UnoBridge.h"
 #include "UnoText.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -84,7 +84,7 @@ uno::Reference<text::XTextDocument> Merge(const uno::Reference<frame::XDesktop2>
 }
 
 // Ends the engine as the module's last reference does.
-void Shut(TEngineProcess& process, TUnoConnection& connection, const uno::Reference<frame::XDesktop2>& desktop,
+void Shut(TEngineProcess& process, TUnoBridge& connection, const uno::Reference<frame::XDesktop2>& desktop,
           const uno::Reference<text::XTextDocument>& document) {
     Close(document);
     try {
@@ -104,7 +104,8 @@ void Run(const std::string& folder, const std::string& result, bool loadFirst) {
     phases.begin = TSteady::now();
     {
         TEngineProcess process;
-        TUnoConnection connection(process.PipeName(), TSteady::now() + 60s, [&process] { process.CheckRunning(); });
+        // No call watch: the bare connection the module's calls would travel.
+        TUnoBridge connection(process.PipeName(), TSteady::now() + 60s, [&process] { process.CheckRunning(); }, nullptr);
         const uno::Reference<frame::XDesktop2> desktop = frame::Desktop::create(connection.Context());
         phases.started = TSteady::now();
         const auto document = Merge(desktop, inputs, result, loadFirst);

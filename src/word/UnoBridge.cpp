@@ -63,8 +63,8 @@ uno::Reference<connection::XConnection> Connect(const String& pipeName, std::chr
 TUnoBridge::TUnoBridge(const String& pipeName, std::chrono::steady_clock::time_point deadline,
                        const std::function<void()>& checkRunning, const std::shared_ptr<TCallWatch>& watch) {
     IgnoreBrokenPipes();
-    const uno::Reference<connection::XConnection> connection(
-        new TWatchedConnection(Connect(pipeName, deadline, checkRunning), watch));
+    uno::Reference<connection::XConnection> connection = Connect(pipeName, deadline, checkRunning);
+    if (watch) connection.set(new TWatchedConnection(connection, watch));
     bridge = bridge::BridgeFactory::create(LocalContext())->createBridge("", "urp", connection, nullptr);
     context.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
 }

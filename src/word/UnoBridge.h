@@ -13,7 +13,7 @@ class TUnoBridge {
 public:
     // Connects to the engine's pipe, trying until deadline and asking
     // checkRunning (which throws when the engine is gone) between tries.
-    // Every call then made through the bridge is told to watch.
+    // Every call then made through the bridge is told to watch, if given.
     TUnoBridge(const String& pipeName, std::chrono::steady_clock::time_point deadline,
                const std::function<void()>& checkRunning, const std::shared_ptr<TCallWatch>& watch);
     ~TUnoBridge();

@@ -61,7 +61,10 @@ std::unique_ptr<TTickSource> VirtualClock::CreateTickSource(std::function<void()
     return std::make_unique<VirtualTickSource>(state, std::move(onTick));
 }
 
-void VirtualClock::Sleep(int ms) { state->now += ms; }
+void VirtualClock::Sleep(int ms) {
+    if (OnSleep) OnSleep(ms);
+    state->now += ms;
+}
 
 void VirtualClock::Advance(std::int64_t ms) {
     const std::int64_t target = state->now + ms;

@@ -20,6 +20,8 @@ public:
     void Advance(std::int64_t ms);
     // Milliseconds until the next tick, or -1 when none is pending.
     std::int64_t NextTickIn() const;
+    // Called at every wait with its length, before the time moves on.
+    std::function<void(int ms)> OnSleep;
 
     struct State;
 
