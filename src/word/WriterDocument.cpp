@@ -1,5 +1,6 @@
 #include "WriterDocument.h"
 
+#include "PageStyles.h"
 #include "UnoText.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
@@ -16,11 +17,13 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 using namespace css;
@@ -52,22 +55,65 @@ uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XMo
     return supplier->getViewSettings();
 }
 
-// insertDocumentFromURL reports nothing: a file it cannot read just adds
-// nothing. So the file is loaded on its own first, where a failure shows.
-// Should the engine hand back a document it has open already (the target
-// itself, say), that one is not closed.
-void CheckReadable(const uno::Reference<frame::XDesktop2>& desktop, const uno::Reference<frame::XModel>& target,
-                   const String& path) {
+// The document to insert, loaded on its own: a file the engine cannot read
+// fails here with its cause, where insertDocumentFromURL would silently add
+// nothing. Should the engine hand back the target itself, that one is not
+// closed, and nothing is inserted.
+class TSource {
+public:
+    TSource(const uno::Reference<frame::XDesktop2>& desktop, const uno::Reference<frame::XModel>& target,
+            const String& path);
+    // An engine gone meanwhile has closed it already, and the insertion's
+    // own error says so.
+    ~TSource() {
+        if (!model.is() || model == target) return;
+        try {
+            uno::Reference<util::XCloseable>(model, uno::UNO_QUERY_THROW)->close(true);
+        } catch (const uno::Exception&) {
+        }
+    }
+    TSource(const TSource&) = delete;
+    TSource& operator=(const TSource&) = delete;
+
+    uno::Reference<frame::XModel> model;
+
+private:
+    uno::Reference<frame::XModel> target;
+};
+
+TSource::TSource(const uno::Reference<frame::XDesktop2>& desktop, const uno::Reference<frame::XModel>& target,
+                 const String& path)
+    : target(target) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) throw Exception(path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode)) throw Exception(path + " is not a file");
     if (status.st_size == 0) throw Exception(path + " is empty");
     const auto loaded = desktop->loadComponentFromURL(FileUrl(path), "_blank", 0, LoadOptions(true, true));
-    const uno::Reference<text::XTextDocument> text(loaded, uno::UNO_QUERY);
-    if (loaded.is() && loaded != target) uno::Reference<util::XCloseable>(loaded, uno::UNO_QUERY_THROW)->close(true);
+    model.set(loaded, uno::UNO_QUERY);
     if (!loaded.is()) throw Exception("the engine cannot read " + path);
-    if (!text.is()) throw Exception(path + " is not a text document");
+    if (model == target) throw Exception(path + " is the document it would go into");
+    if (!uno::Reference<text::XTextDocument>(loaded, uno::UNO_QUERY).is()) throw Exception(path + " is not a text document");
 }
+
+// A folder of this process's for the engine's copy of a source, removed
+// with whatever is in it however the insertion ends.
+class TScratchFolder {
+public:
+    TScratchFolder() : path((std::filesystem::temp_directory_path() / "quirebind-insert-XXXXXX").string()) {
+        if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
+    }
+    ~TScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+    String File(const char* name) const { return path + "/" + name; }
+
+private:
+    String path;
+};
 
 }  // namespace
 
@@ -87,12 +133,28 @@ void TWriterDocument::SetVisible(bool visible) {
 
 void TWriterDocument::GoToEnd() { ViewCursor(Model())->gotoEnd(false); }
 
+// Page styles go by name, and an inserted document's would become the
+// target's of the same name: so the source gets names of its own first,
+// on a copy in ODF, whose insertion brings the styles the target lacks.
 void TWriterDocument::InsertFile(const String& path) {
-    CheckReadable(desktop, Model(), path);
+    const TScratchFolder scratch;
+    const OUString copy = FileUrl(scratch.File("source.odt"));
+    OUString firstStyle;
+    {
+        const TSource source(desktop, Model(), path);
+        firstStyle = GiveOwnPageStyles(source.model, "Quirebind " + OUString::number(++insertions) + " ");
+        const beans::PropertyValue options[] = {Property("FilterName", OUString("writer8"))};
+        uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
+            ->storeToURL(copy, uno::Sequence<beans::PropertyValue>(options, std::size(options)));
+    }
     const auto selection = ViewCursor(Model());
     const auto at = selection->getText()->createTextCursorByRange(selection->getStart());
     const uno::Reference<document::XDocumentInsertable> insertable(at, uno::UNO_QUERY_THROW);
-    insertable->insertDocumentFromURL(FileUrl(path), LoadOptions(true));
+    insertable->insertDocumentFromURL(copy, LoadOptions(true));
+    // The paragraph it went into may be a break's, which had the style
+    // before it; from here on the page is the inserted document's.
+    const auto start = at->getText()->createTextCursorByRange(at->getStart());
+    uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", uno::Any(firstStyle));
     selection->gotoRange(at->getEnd(), false);
 }
 

@@ -17,6 +17,7 @@ public:
     void GoToEnd();
     // Inserts the whole document at path at the selection, which then
     // follows the inserted content; Exception when the engine cannot read it.
+    // The inserted text starts a page and keeps its own page styles.
     void InsertFile(const String& path);
     // Starts a new paragraph on a new page, carrying the current page style.
     void InsertNextPageBreak();
@@ -31,6 +32,8 @@ public:
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
     css::uno::Reference<css::frame::XModel> model;
+    // Inserted documents so far, whose page styles take their number.
+    int insertions = 0;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 extern char** environ;
 
@@ -53,12 +55,33 @@ std::string DocText(const fs::path& doc, const TempDir& scratch) {
     return Run({"catdoc", "-w", "-d", "utf-8", doc.string()}, scratch);
 }
 
-int PdfPages(const fs::path& doc, const TempDir& scratch) {
+fs::path Pdf(const fs::path& doc, const TempDir& scratch) {
     const fs::path folder = scratch.Path("pdf");
     Convert({doc}, "pdf", folder, scratch);
-    const std::string info = Run({"pdfinfo", (folder / doc.stem()).string() + ".pdf"}, scratch);
+    return (folder / doc.stem()).string() + ".pdf";
+}
+
+int PdfPages(const fs::path& doc, const TempDir& scratch) {
+    const std::string info = Run({"pdfinfo", Pdf(doc, scratch).string()}, scratch);
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// pdfinfo prints "Page    k size: W x H pts" for each page asked for.
+std::vector<std::pair<double, double>> PdfPageSizes(const fs::path& pdf, int pages, const TempDir& scratch) {
+    std::istringstream info(Run({"pdfinfo", "-f", "1", "-l", std::to_string(pages), pdf.string()}, scratch));
+    std::vector<std::pair<double, double>> sizes;
+    for (std::string line; std::getline(info, line);) {
+        double width = 0, height = 0;
+        if (line.rfind("Page ", 0) == 0 && std::sscanf(line.c_str() + line.find("size:"), "size: %lf x %lf", &width, &height) == 2)
+            sizes.emplace_back(width, height);
+    }
+    return sizes;
+}
+
+std::string PdfText(const fs::path& pdf, int page, const TempDir& scratch) {
+    const std::string number = std::to_string(page);
+    return Run({"pdftotext", "-f", number, "-l", number, pdf.string(), "-"}, scratch);
 }
 
 std::string Html(const std::string& body) {

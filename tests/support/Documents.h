@@ -32,5 +32,14 @@ std::string DocText(const std::filesystem::path& doc, const TempDir& scratch);
 // Pages of a document once the test's own engine has converted it to PDF.
 int PdfPages(const std::filesystem::path& doc, const TempDir& scratch);
 
+// A document converted to PDF by the test's own engine, in scratch.
+std::filesystem::path Pdf(const std::filesystem::path& doc, const TempDir& scratch);
+
+// Width and height in points of the first pages of a PDF, as pdfinfo reads them.
+std::vector<std::pair<double, double>> PdfPageSizes(const std::filesystem::path& pdf, int pages, const TempDir& scratch);
+
+// The text of one page of a PDF (counted from 1), as pdftotext reads it.
+std::string PdfText(const std::filesystem::path& pdf, int page, const TempDir& scratch);
+
 // Each marker occurs in text after the one before it.
 void ExpectInOrder(const std::vector<std::string>& markers, const std::string& text);
