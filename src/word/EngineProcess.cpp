@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,20 @@ String MakeProfile() {
     String pattern = (std::filesystem::temp_directory_path() / "quirebind-engine-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw Exception("cannot create the engine's profile folder: " + String(std::strerror(errno)));
     return pattern;
+}
+
+// Settings the engine starts with. Copies of sources are stored on the way
+// to the target, and a thumbnail of each would only cost time.
+void WriteSettings(const String& profile) {
+    const String user = profile + "/user";
+    if (mkdir(user.c_str(), 0700) != 0) throw Exception("cannot create " + user + ": " + std::strerror(errno));
+    std::ofstream file(user + "/registrymodifications.xcu");
+    file << R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="GenerateThumbnail" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+    if (!file.flush()) throw Exception("cannot write the engine's settings in " + user);
 }
 
 void RemoveQuietly(const String& folder) {
@@ -145,6 +160,7 @@ TEngineProcess::TEngineProcess()
     const char* display = std::getenv("DISPLAY");
     headless = !display || !*display;
     try {
+        WriteSettings(profile);
         Spawn(FindSoffice());
     } catch (...) {
         RemoveQuietly(profile);

@@ -3,7 +3,7 @@
 #include "SysUtils.h"
 
 #include <com/sun/star/beans/PropertyAttribute.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <map>
-#include <vector>
 
 using namespace css;
 using rtl::OUString;
@@ -43,30 +42,37 @@ std::vector<TProperties> BodyParts(const uno::Reference<text::XText>& body) {
     return parts;
 }
 
-void Add(std::vector<OUString>& names, const OUString& name) {
-    if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-}
-
-// The first page style, those the parts set and those these lead to.
-std::vector<OUString> UsedStyles(const OUString& first, const std::vector<TProperties>& parts,
-                                 const uno::Reference<container::XNameContainer>& styles) {
-    std::vector<OUString> used = {first};
-    for (const TProperties& part : parts) Add(used, Text(part, "PageDescName"));
-    for (size_t i = 0; i < used.size(); ++i)
-        Add(used, Text(TProperties(styles->getByName(used[i]), uno::UNO_QUERY_THROW), "FollowStyle"));
+// The source's page styles that its text uses, each fetched once: the
+// first, those the parts set and those these lead to.
+std::vector<std::pair<OUString, TProperties>> UsedStyles(const OUString& first, const std::vector<TProperties>& parts,
+                                                          const uno::Reference<container::XNameContainer>& styles) {
+    std::vector<std::pair<OUString, TProperties>> used;
+    const auto add = [&](const OUString& name) {
+        if (name.isEmpty() || std::any_of(used.begin(), used.end(), [&](const auto& u) { return u.first == name; })) return;
+        used.emplace_back(name, TProperties(styles->getByName(name), uno::UNO_QUERY_THROW));
+    };
+    add(first);
+    for (const TProperties& part : parts) add(Text(part, "PageDescName"));
+    for (size_t i = 0; i < used.size(); ++i) add(Text(used[i].second, "FollowStyle"));
     return used;
 }
 
+// What the source style sets, the rest being what a new style has too.
 // The switches first: the other header and footer properties exist only
-// once these are on. What the engine lists but will not take back (those
-// of a part that is off, say) stays as a new style has it.
+// once these are on. What the engine will not take back stays as a new
+// style has it.
 void CopyProperties(const TProperties& from, const TProperties& to) {
     for (const char* name : {"HeaderIsOn", "FooterIsOn", "HeaderIsShared", "FooterIsShared", "FirstIsShared"})
         to->setPropertyValue(OUString::createFromAscii(name), from->getPropertyValue(OUString::createFromAscii(name)));
-    for (const beans::Property& property : from->getPropertySetInfo()->getProperties()) {
-        if (property.Attributes & beans::PropertyAttribute::READONLY) continue;
+    std::vector<OUString> names;
+    for (const beans::Property& property : from->getPropertySetInfo()->getProperties())
+        if (!(property.Attributes & beans::PropertyAttribute::READONLY)) names.push_back(property.Name);
+    const auto states = uno::Reference<beans::XPropertyState>(from, uno::UNO_QUERY_THROW)
+                            ->getPropertyStates(uno::Sequence<OUString>(names.data(), names.size()));
+    for (sal_Int32 i = 0; i < states.getLength(); ++i) {
+        if (states[i] != beans::PropertyState_DIRECT_VALUE) continue;
         try {
-            to->setPropertyValue(property.Name, from->getPropertyValue(property.Name));
+            to->setPropertyValue(names[i], from->getPropertyValue(names[i]));
         } catch (const uno::Exception&) {
         }
     }
@@ -80,39 +86,35 @@ void CopyHeadersAndFooters(const TProperties& from, const TProperties& to) {
         std::vector<OUString> texts = {part + "Text"};
         if (!Flag(from, part + "IsShared")) texts.push_back(part + "TextLeft");
         if (!Flag(from, "FirstIsShared")) texts.push_back(part + "TextFirst");
-        for (const OUString& name : texts) {
-            const uno::Reference<text::XTextCopy> source(from->getPropertyValue(name), uno::UNO_QUERY);
-            const uno::Reference<text::XTextCopy> copy(to->getPropertyValue(name), uno::UNO_QUERY);
+        for (const OUString& text : texts) {
+            const uno::Reference<text::XTextCopy> source(from->getPropertyValue(text), uno::UNO_QUERY);
+            const uno::Reference<text::XTextCopy> copy(to->getPropertyValue(text), uno::UNO_QUERY);
             if (source.is() && copy.is()) copy->copyText(source);
         }
     }
 }
 
 // A style of the engine's own cannot be renamed: it gets a copy under the
-// new name instead, which the caller points the text to.
-void Rename(const uno::Reference<container::XNameContainer>& styles, const uno::Reference<frame::XModel>& model,
-            const OUString& name, const OUString& fresh) {
-    const uno::Reference<style::XStyle> style(styles->getByName(name), uno::UNO_QUERY_THROW);
-    if (style->isUserDefined()) {
-        style->setName(fresh);
-        return;
+// new name instead, which the caller points the text to. Either way, the
+// style now under the new name.
+TProperties Rename(const uno::Reference<container::XNameContainer>& styles, const uno::Reference<frame::XModel>& model,
+                   const TProperties& style, const OUString& fresh) {
+    const uno::Reference<style::XStyle> named(style, uno::UNO_QUERY_THROW);
+    if (named->isUserDefined()) {
+        named->setName(fresh);
+        return style;
     }
     const uno::Reference<lang::XMultiServiceFactory> factory(model, uno::UNO_QUERY_THROW);
     const TProperties copy(factory->createInstance("com.sun.star.style.PageStyle"), uno::UNO_QUERY_THROW);
     styles->insertByName(fresh, uno::Any(copy));
-    const TProperties original(style, uno::UNO_QUERY_THROW);
-    CopyProperties(original, copy);
-    CopyHeadersAndFooters(original, copy);
-}
-
-void Repoint(const TProperties& object, const char* property, const std::map<OUString, OUString>& renamed) {
-    const auto found = renamed.find(Text(object, OUString::createFromAscii(property)));
-    if (found != renamed.end()) object->setPropertyValue(OUString::createFromAscii(property), uno::Any(found->second));
+    CopyProperties(style, copy);
+    CopyHeadersAndFooters(style, copy);
+    return copy;
 }
 
 }  // namespace
 
-OUString GiveOwnPageStyles(const uno::Reference<frame::XModel>& source, const OUString& prefix) {
+TOwnPageStyles GiveOwnPageStyles(const uno::Reference<frame::XModel>& source, const OUString& prefix) {
     const auto body = uno::Reference<text::XTextDocument>(source, uno::UNO_QUERY_THROW)->getText();
     const std::vector<TProperties> parts = BodyParts(body);
     if (parts.empty()) throw Exception("the document has no text");
@@ -121,13 +123,19 @@ OUString GiveOwnPageStyles(const uno::Reference<frame::XModel>& source, const OU
     const uno::Reference<container::XNameContainer> styles(
         uno::Reference<style::XStyleFamiliesSupplier>(source, uno::UNO_QUERY_THROW)->getStyleFamilies()->getByName("PageStyles"),
         uno::UNO_QUERY_THROW);
+    const auto used = UsedStyles(first, parts, styles);
     std::map<OUString, OUString> renamed;
-    for (const OUString& name : UsedStyles(first, parts, styles)) {
-        renamed[name] = prefix + name;
-        Rename(styles, source, name, prefix + name);
+    for (const auto& [name, style] : used) renamed[name] = prefix + name;
+    TOwnPageStyles own{renamed.at(first), {}};
+    for (const auto& [name, style] : used) {
+        own.styles.push_back(Rename(styles, source, style, renamed.at(name)));
+        const auto follow = renamed.find(Text(style, "FollowStyle"));
+        if (follow != renamed.end()) own.styles.back()->setPropertyValue("FollowStyle", uno::Any(follow->second));
     }
-    for (const auto& entry : renamed) Repoint(TProperties(styles->getByName(entry.second), uno::UNO_QUERY_THROW), "FollowStyle", renamed);
-    for (const TProperties& part : parts) Repoint(part, "PageDescName", renamed);
-    parts.front()->setPropertyValue("PageDescName", uno::Any(renamed.at(first)));
-    return renamed.at(first);
+    for (const TProperties& part : parts) {
+        const auto found = renamed.find(Text(part, "PageDescName"));
+        if (found != renamed.end()) part->setPropertyValue("PageDescName", uno::Any(found->second));
+    }
+    parts.front()->setPropertyValue("PageDescName", uno::Any(own.first));
+    return own;
 }

@@ -2,10 +2,21 @@
 // styles of the same name would take the target's look instead.
 #pragma once
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <rtl/ustring.hxx>
 
+#include <vector>
+
+// What GiveOwnPageStyles made. The engine frees a page style made through
+// its API once the last reference to it goes, while the document still
+// lists it: so this is kept until the source is closed.
+struct TOwnPageStyles {
+    rtl::OUString first;  // the style the source's text starts with
+    std::vector<css::uno::Reference<css::beans::XPropertySet>> styles;
+};
+
 // Gives every page style source's text uses a name starting with prefix,
 // the text following, and states its first page style explicitly, so that
-// it begins a page of its own wherever it goes. Returns that style's name.
-rtl::OUString GiveOwnPageStyles(const css::uno::Reference<css::frame::XModel>& source, const rtl::OUString& prefix);
+// it begins a page of its own wherever it goes.
+TOwnPageStyles GiveOwnPageStyles(const css::uno::Reference<css::frame::XModel>& source, const rtl::OUString& prefix);

@@ -139,10 +139,10 @@ void TWriterDocument::GoToEnd() { ViewCursor(Model())->gotoEnd(false); }
 void TWriterDocument::InsertFile(const String& path) {
     const TScratchFolder scratch;
     const OUString copy = FileUrl(scratch.File("source.odt"));
-    OUString firstStyle;
+    TOwnPageStyles own;
     {
         const TSource source(desktop, Model(), path);
-        firstStyle = GiveOwnPageStyles(source.model, "Quirebind " + OUString::number(++insertions) + " ");
+        own = GiveOwnPageStyles(source.model, "Quirebind " + OUString::number(++insertions) + " ");
         const beans::PropertyValue options[] = {Property("FilterName", OUString("writer8"))};
         uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
             ->storeToURL(copy, uno::Sequence<beans::PropertyValue>(options, std::size(options)));
@@ -154,7 +154,7 @@ void TWriterDocument::InsertFile(const String& path) {
     // The paragraph it went into may be a break's, which had the style
     // before it; from here on the page is the inserted document's.
     const auto start = at->getText()->createTextCursorByRange(at->getStart());
-    uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", uno::Any(firstStyle));
+    uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", uno::Any(own.first));
     selection->gotoRange(at->getEnd(), false);
 }
 
