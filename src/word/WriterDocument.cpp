@@ -140,9 +140,12 @@ void TWriterDocument::InsertFile(const String& path) {
     const TScratchFolder scratch;
     const OUString copy = FileUrl(scratch.File("source.odt"));
     TOwnPageStyles own;
+    std::vector<uno::Reference<beans::XPropertySet>> paragraphStyles;
     {
         const TSource source(desktop, Model(), path);
-        own = GiveOwnPageStyles(source.model, "Quirebind " + OUString::number(++insertions) + " ");
+        const OUString prefix = "Quirebind " + OUString::number(++insertions) + " ";
+        own = GiveOwnPageStyles(source.model, prefix);
+        paragraphStyles = givenParagraphStyles.GiveOwnStyles(source.model, prefix);
         const beans::PropertyValue options[] = {Property("FilterName", OUString("writer8"))};
         uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
             ->storeToURL(copy, uno::Sequence<beans::PropertyValue>(options, std::size(options)));

@@ -2,6 +2,7 @@
 // needs of it, at the document's view cursor (Word's selection).
 #pragma once
 
+#include "ParagraphStyles.h"
 #include "SysUtils.h"
 
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -34,6 +35,7 @@ private:
     css::uno::Reference<css::frame::XModel> model;
     // Inserted documents so far, whose page styles take their number.
     int insertions = 0;
+    TParagraphStyles givenParagraphStyles;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;

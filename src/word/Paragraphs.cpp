@@ -1,0 +1,82 @@
+#include "Paragraphs.h"
+
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/XStyle.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFramesSupplier.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+using TVisit = std::function<void(const uno::Reference<beans::XPropertySet>&)>;
+
+void VisitText(const uno::Reference<text::XText>& text, const TVisit& visit) {
+    if (!text.is()) return;
+    const auto items = uno::Reference<container::XEnumerationAccess>(text, uno::UNO_QUERY_THROW)->createEnumeration();
+    while (items->hasMoreElements()) {
+        const uno::Any item = items->nextElement();
+        const uno::Reference<text::XTextTable> table(item, uno::UNO_QUERY);
+        if (table.is()) {
+            for (const OUString& cell : table->getCellNames())
+                VisitText(uno::Reference<text::XText>(table->getCellByName(cell), uno::UNO_QUERY), visit);
+            continue;
+        }
+        const uno::Reference<lang::XServiceInfo> info(item, uno::UNO_QUERY);
+        if (info.is() && info->supportsService("com.sun.star.text.Paragraph"))
+            visit(uno::Reference<beans::XPropertySet>(item, uno::UNO_QUERY_THROW));
+    }
+}
+
+bool Flag(const uno::Reference<beans::XPropertySet>& object, const OUString& name) {
+    bool value = false;
+    object->getPropertyValue(name) >>= value;
+    return value;
+}
+
+// Shared parts are one text and are visited once.
+void VisitHeadersAndFooters(const uno::Reference<frame::XModel>& document, const TVisit& visit) {
+    const uno::Reference<container::XNameAccess> styles(
+        uno::Reference<style::XStyleFamiliesSupplier>(document, uno::UNO_QUERY_THROW)->getStyleFamilies()->getByName("PageStyles"),
+        uno::UNO_QUERY_THROW);
+    for (const OUString& name : styles->getElementNames()) {
+        const uno::Reference<style::XStyle> style(styles->getByName(name), uno::UNO_QUERY_THROW);
+        if (!style->isInUse()) continue;
+        const uno::Reference<beans::XPropertySet> page(style, uno::UNO_QUERY_THROW);
+        for (const char* name : {"Header", "Footer"}) {
+            const OUString part = OUString::createFromAscii(name);
+            if (!Flag(page, part + "IsOn")) continue;
+            VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "Text"), uno::UNO_QUERY), visit);
+            if (!Flag(page, part + "IsShared"))
+                VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "TextLeft"), uno::UNO_QUERY), visit);
+            if (!Flag(page, "FirstIsShared"))
+                VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "TextFirst"), uno::UNO_QUERY), visit);
+        }
+    }
+}
+
+void VisitEach(const uno::Reference<container::XIndexAccess>& texts, const TVisit& visit) {
+    for (sal_Int32 i = 0; i < texts->getCount(); ++i)
+        VisitText(uno::Reference<text::XText>(texts->getByIndex(i), uno::UNO_QUERY), visit);
+}
+
+}  // namespace
+
+void ForEachParagraph(const uno::Reference<frame::XModel>& document, const TVisit& visit) {
+    VisitText(uno::Reference<text::XTextDocument>(document, uno::UNO_QUERY_THROW)->getText(), visit);
+    const auto frames = uno::Reference<text::XTextFramesSupplier>(document, uno::UNO_QUERY_THROW)->getTextFrames();
+    for (const OUString& name : frames->getElementNames())
+        VisitText(uno::Reference<text::XText>(frames->getByName(name), uno::UNO_QUERY), visit);
+    VisitEach(uno::Reference<text::XFootnotesSupplier>(document, uno::UNO_QUERY_THROW)->getFootnotes(), visit);
+    VisitEach(uno::Reference<text::XEndnotesSupplier>(document, uno::UNO_QUERY_THROW)->getEndnotes(), visit);
+    VisitHeadersAndFooters(document, visit);
+}
