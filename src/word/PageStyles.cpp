@@ -1,9 +1,8 @@
 #include "PageStyles.h"
 
+#include "Properties.h"
 #include "SysUtils.h"
 
-#include <com/sun/star/beans/PropertyAttribute.hpp>
-#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -64,18 +63,8 @@ std::vector<std::pair<OUString, TProperties>> UsedStyles(const OUString& first, 
 void CopyProperties(const TProperties& from, const TProperties& to) {
     for (const char* name : {"HeaderIsOn", "FooterIsOn", "HeaderIsShared", "FooterIsShared", "FirstIsShared"})
         to->setPropertyValue(OUString::createFromAscii(name), from->getPropertyValue(OUString::createFromAscii(name)));
-    std::vector<OUString> names;
-    for (const beans::Property& property : from->getPropertySetInfo()->getProperties())
-        if (!(property.Attributes & beans::PropertyAttribute::READONLY)) names.push_back(property.Name);
-    const auto states = uno::Reference<beans::XPropertyState>(from, uno::UNO_QUERY_THROW)
-                            ->getPropertyStates(uno::Sequence<OUString>(names.data(), names.size()));
-    for (sal_Int32 i = 0; i < states.getLength(); ++i) {
-        if (states[i] != beans::PropertyState_DIRECT_VALUE) continue;
-        try {
-            to->setPropertyValue(names[i], from->getPropertyValue(names[i]));
-        } catch (const uno::Exception&) {
-        }
-    }
+    const auto own = OwnProperties(from, SettableProperties(from, true));
+    SetValues(to, own, GetValues(from, own));
 }
 
 // Shared parts are one text, so each is copied once.

@@ -1,10 +1,8 @@
 #include "ParagraphStyles.h"
 
 #include "Paragraphs.h"
+#include "Properties.h"
 
-#include <com/sun/star/beans/PropertyAttribute.hpp>
-#include <com/sun/star/beans/XMultiPropertySet.hpp>
-#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/style/XStyle.hpp>
@@ -28,30 +26,13 @@ uno::Reference<container::XNameContainer> Family(const uno::Reference<frame::XMo
         uno::UNO_QUERY_THROW);
 }
 
-// What can be given by value. Objects (fill bitmaps, numbering rules) are
-// left out: they belong to their document, and their names (the list
-// style's, say) travel as text anyway.
-uno::Sequence<OUString> ValueProperties(const TProperties& object) {
-    std::vector<OUString> names;
-    for (const beans::Property& property : object->getPropertySetInfo()->getProperties())
-        if (!(property.Attributes & beans::PropertyAttribute::READONLY) &&
-            property.Type.getTypeClass() != uno::TypeClass_INTERFACE && property.Name != "ParaStyleName")
-            names.push_back(property.Name);
-    return uno::Sequence<OUString>(names.data(), names.size());
-}
-
-// All at once where the engine takes them so; one by one, skipping what it
-// refuses, where it does not.
-void SetValues(const TProperties& object, const uno::Sequence<OUString>& names, const uno::Sequence<uno::Any>& values) {
-    try {
-        uno::Reference<beans::XMultiPropertySet>(object, uno::UNO_QUERY_THROW)->setPropertyValues(names, values);
-        return;
-    } catch (const uno::Exception&) {
-    }
-    for (sal_Int32 i = 0; i < names.getLength(); ++i) try {
-            object->setPropertyValue(names[i], values[i]);
-        } catch (const uno::Exception&) {
-        }
+// A new style refuses these: no value (a page style where there is none),
+// the conditions of a conditional style, and no name for the drop caps'
+// character style. Leaving them out lets all the rest go in one call.
+bool Settable(const OUString& name, const uno::Any& value) {
+    OUString text;
+    return value.hasValue() && name != "ParaStyleConditions" &&
+           !(name == "DropCapCharStyleName" && (value >>= text) && text.isEmpty());
 }
 
 // A Word import's list styles (WWNum1, ...) have the same names in every
@@ -65,61 +46,73 @@ void GiveOwnListStyles(const uno::Reference<frame::XModel>& source, const OUStri
     }
 }
 
-struct TUsed {
-    OUString name, displayName;
-    uno::Sequence<OUString> properties;
+uno::Sequence<OUString> Without(const uno::Sequence<OUString>& names, const char* name) {
+    std::vector<OUString> rest;
+    for (const OUString& n : names)
+        if (!n.equalsAscii(name)) rest.push_back(n);
+    return ToSequence(rest);
+}
+
+// A paragraph, its style, and the formatting of its own that setting
+// another style would clear.
+struct TParagraph {
+    TProperties paragraph;
+    OUString style;
+    uno::Sequence<OUString> names;
     uno::Sequence<uno::Any> values;
 };
 
-std::vector<TUsed> UsedStyles(const uno::Reference<container::XNameContainer>& family) {
-    std::vector<TUsed> used;
-    for (const OUString& name : family->getElementNames()) {
-        const uno::Reference<style::XStyle> style(family->getByName(name), uno::UNO_QUERY_THROW);
-        if (!style->isInUse()) continue;
-        const TProperties properties(style, uno::UNO_QUERY_THROW);
-        TUsed entry{name, {}, ValueProperties(properties), {}};
-        properties->getPropertyValue("DisplayName") >>= entry.displayName;
-        entry.values = uno::Reference<beans::XMultiPropertySet>(style, uno::UNO_QUERY_THROW)->getPropertyValues(entry.properties);
-        used.push_back(std::move(entry));
-    }
-    return used;
-}
-
-// Setting a paragraph's style clears its own formatting, which is put back.
-void Repoint(const uno::Reference<frame::XModel>& source, const std::map<OUString, OUString>& renamed) {
+std::vector<TParagraph> Paragraphs(const uno::Reference<frame::XModel>& source, const std::vector<TProperties>& pageStyles) {
+    std::vector<TParagraph> paragraphs;
     uno::Sequence<OUString> names;
-    ForEachParagraph(source, [&](const TProperties& paragraph) {
-        OUString style;
-        paragraph->getPropertyValue("ParaStyleName") >>= style;
-        const auto found = renamed.find(style);
-        if (found == renamed.end()) return;
-        if (!names.hasElements()) names = ValueProperties(paragraph);
-        const auto states = uno::Reference<beans::XPropertyState>(paragraph, uno::UNO_QUERY_THROW)->getPropertyStates(names);
-        std::vector<OUString> own;
-        for (sal_Int32 i = 0; i < states.getLength(); ++i)
-            if (states[i] == beans::PropertyState_DIRECT_VALUE) own.push_back(names[i]);
-        const uno::Sequence<OUString> ownNames(own.data(), own.size());
-        const auto values = uno::Reference<beans::XMultiPropertySet>(paragraph, uno::UNO_QUERY_THROW)->getPropertyValues(ownNames);
-        paragraph->setPropertyValue("ParaStyleName", uno::Any(found->second));
-        SetValues(paragraph, ownNames, values);
+    ForEachParagraph(source, pageStyles, [&](const TProperties& paragraph) {
+        if (!names.hasElements()) names = Without(SettableProperties(paragraph, false), "ParaStyleName");
+        TParagraph entry{paragraph, {}, OwnProperties(paragraph, names), {}};
+        paragraph->getPropertyValue("ParaStyleName") >>= entry.style;
+        entry.values = GetValues(paragraph, entry.names);
+        paragraphs.push_back(std::move(entry));
     });
+    return paragraphs;
 }
 
 }  // namespace
 
-std::vector<TProperties> TParagraphStyles::GiveOwnStyles(const uno::Reference<frame::XModel>& source, const OUString& prefix) {
+TParagraphStyles::TStyle TParagraphStyles::Resolved(const uno::Reference<container::XNameContainer>& family,
+                                                     const OUString& name) {
+    const TProperties style(family->getByName(name), uno::UNO_QUERY_THROW);
+    const auto names = SettableProperties(style, false);
+    const auto values = GetValues(style, names);
+    TStyle resolved{name, {}, {}, {}, {}};
+    style->getPropertyValue("DisplayName") >>= resolved.displayName;
+    std::vector<OUString> kept;
+    std::vector<uno::Any> keptValues;
+    for (sal_Int32 i = 0; i < names.getLength(); ++i) {
+        if (!Settable(names[i], values[i])) continue;
+        kept.push_back(names[i]);
+        keptValues.push_back(values[i]);
+    }
+    resolved.properties = ToSequence(kept);
+    resolved.values = ToSequence(keptValues);
+    return resolved;
+}
+
+std::vector<TProperties> TParagraphStyles::GiveOwnStyles(const uno::Reference<frame::XModel>& source,
+                                                          const std::vector<TProperties>& pageStyles,
+                                                          const OUString& prefix) {
     GiveOwnListStyles(source, prefix);
+    const std::vector<TParagraph> paragraphs = Paragraphs(source, pageStyles);
     const auto family = Family(source, "ParagraphStyles");
     const uno::Reference<lang::XMultiServiceFactory> factory(source, uno::UNO_QUERY_THROW);
-    const std::vector<TUsed> used = UsedStyles(family);
     std::map<OUString, OUString> renamed;
     std::vector<TProperties> copies;
-    for (const TUsed& style : used) {
-        const auto same = std::find_if(given.begin(), given.end(), [&](const TGiven& g) {
-            return g.original == style.name && g.properties == style.properties && g.values == style.values;
+    for (const TParagraph& paragraph : paragraphs) {
+        if (paragraph.style.isEmpty() || renamed.count(paragraph.style)) continue;
+        const TStyle style = Resolved(family, paragraph.style);
+        const auto same = std::find_if(given.begin(), given.end(), [&](const TStyle& g) {
+            return g.name == style.name && g.properties == style.properties && g.values == style.values;
         });
-        const OUString name = same != given.end() ? same->name : prefix + style.displayName;
-        if (same == given.end()) given.push_back({style.name, name, style.properties, style.values});
+        const OUString name = same != given.end() ? same->copy : prefix + style.displayName;
+        if (same == given.end()) given.push_back({style.name, style.displayName, style.properties, style.values, name});
         renamed[style.name] = name;
         const TProperties copy(factory->createInstance("com.sun.star.style.ParagraphStyle"), uno::UNO_QUERY_THROW);
         family->insertByName(name, uno::Any(copy));
@@ -132,6 +125,12 @@ std::vector<TProperties> TParagraphStyles::GiveOwnStyles(const uno::Reference<fr
         const auto found = renamed.find(follow);
         if (found != renamed.end()) copy->setPropertyValue("FollowStyle", uno::Any(found->second));
     }
-    Repoint(source, renamed);
+    // Setting a paragraph's style clears its own formatting, which is put back.
+    for (const TParagraph& paragraph : paragraphs) {
+        const auto found = renamed.find(paragraph.style);
+        if (found == renamed.end()) continue;
+        paragraph.paragraph->setPropertyValue("ParaStyleName", uno::Any(found->second));
+        SetValues(paragraph.paragraph, paragraph.names, paragraph.values);
+    }
     return copies;
 }

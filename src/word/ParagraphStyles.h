@@ -4,6 +4,7 @@
 #pragma once
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <rtl/ustring.hxx>
@@ -12,21 +13,27 @@
 
 class TParagraphStyles {
 public:
-    // Moves source's text off each paragraph style it uses onto a style
-    // holding every value the old one had, its parent's and the defaults
-    // included, so the look no longer depends on any other style: a new one
-    // named with prefix, or the one an earlier source got for the very same
-    // values. The target has those already; new ones come with the text.
-    // The styles made in source are returned, to be kept until it is closed
-    // (see TOwnPageStyles).
+    // Moves source's paragraphs (those of the headers and footers of
+    // pageStyles included) off their styles onto styles holding every value
+    // the old ones had, their parents' and the defaults included, so their
+    // look no longer depends on any other style: new ones named with
+    // prefix, or those an earlier source got for the very same values. The
+    // paragraphs keep their own formatting. Source's user-defined list
+    // styles get prefix too. The styles made in source are returned, to be
+    // kept until it is closed (see TOwnPageStyles).
     std::vector<css::uno::Reference<css::beans::XPropertySet>> GiveOwnStyles(
-        const css::uno::Reference<css::frame::XModel>& source, const rtl::OUString& prefix);
+        const css::uno::Reference<css::frame::XModel>& source,
+        const std::vector<css::uno::Reference<css::beans::XPropertySet>>& pageStyles, const rtl::OUString& prefix);
 
 private:
-    struct TGiven {
-        rtl::OUString original, name;
+    // A style's values, and the name of the copy made of them.
+    struct TStyle {
+        rtl::OUString name, displayName;
         css::uno::Sequence<rtl::OUString> properties;
         css::uno::Sequence<css::uno::Any> values;
+        rtl::OUString copy;
     };
-    std::vector<TGiven> given;
+    std::vector<TStyle> given;
+
+    static TStyle Resolved(const css::uno::Reference<css::container::XNameContainer>& family, const rtl::OUString& name);
 };

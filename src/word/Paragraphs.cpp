@@ -2,10 +2,7 @@
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/style/XStyle.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -44,23 +41,15 @@ bool Flag(const uno::Reference<beans::XPropertySet>& object, const OUString& nam
 }
 
 // Shared parts are one text and are visited once.
-void VisitHeadersAndFooters(const uno::Reference<frame::XModel>& document, const TVisit& visit) {
-    const uno::Reference<container::XNameAccess> styles(
-        uno::Reference<style::XStyleFamiliesSupplier>(document, uno::UNO_QUERY_THROW)->getStyleFamilies()->getByName("PageStyles"),
-        uno::UNO_QUERY_THROW);
-    for (const OUString& name : styles->getElementNames()) {
-        const uno::Reference<style::XStyle> style(styles->getByName(name), uno::UNO_QUERY_THROW);
-        if (!style->isInUse()) continue;
-        const uno::Reference<beans::XPropertySet> page(style, uno::UNO_QUERY_THROW);
-        for (const char* name : {"Header", "Footer"}) {
-            const OUString part = OUString::createFromAscii(name);
-            if (!Flag(page, part + "IsOn")) continue;
-            VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "Text"), uno::UNO_QUERY), visit);
-            if (!Flag(page, part + "IsShared"))
-                VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "TextLeft"), uno::UNO_QUERY), visit);
-            if (!Flag(page, "FirstIsShared"))
-                VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "TextFirst"), uno::UNO_QUERY), visit);
-        }
+void VisitHeadersAndFooters(const uno::Reference<beans::XPropertySet>& page, const TVisit& visit) {
+    for (const char* name : {"Header", "Footer"}) {
+        const OUString part = OUString::createFromAscii(name);
+        if (!Flag(page, part + "IsOn")) continue;
+        VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "Text"), uno::UNO_QUERY), visit);
+        if (!Flag(page, part + "IsShared"))
+            VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "TextLeft"), uno::UNO_QUERY), visit);
+        if (!Flag(page, "FirstIsShared"))
+            VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "TextFirst"), uno::UNO_QUERY), visit);
     }
 }
 
@@ -71,12 +60,13 @@ void VisitEach(const uno::Reference<container::XIndexAccess>& texts, const TVisi
 
 }  // namespace
 
-void ForEachParagraph(const uno::Reference<frame::XModel>& document, const TVisit& visit) {
+void ForEachParagraph(const uno::Reference<frame::XModel>& document,
+                      const std::vector<uno::Reference<beans::XPropertySet>>& pageStyles, const TVisit& visit) {
     VisitText(uno::Reference<text::XTextDocument>(document, uno::UNO_QUERY_THROW)->getText(), visit);
     const auto frames = uno::Reference<text::XTextFramesSupplier>(document, uno::UNO_QUERY_THROW)->getTextFrames();
     for (const OUString& name : frames->getElementNames())
         VisitText(uno::Reference<text::XText>(frames->getByName(name), uno::UNO_QUERY), visit);
     VisitEach(uno::Reference<text::XFootnotesSupplier>(document, uno::UNO_QUERY_THROW)->getFootnotes(), visit);
     VisitEach(uno::Reference<text::XEndnotesSupplier>(document, uno::UNO_QUERY_THROW)->getEndnotes(), visit);
-    VisitHeadersAndFooters(document, visit);
+    for (const auto& page : pageStyles) VisitHeadersAndFooters(page, visit);
 }

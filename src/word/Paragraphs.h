@@ -5,9 +5,11 @@
 #include <com/sun/star/frame/XModel.hpp>
 
 #include <functional>
+#include <vector>
 
 // Calls visit for each paragraph of the body, of tables (nested ones too),
-// of the headers and footers of the page styles in use, of text frames and
-// of foot- and endnotes.
+// of text frames, of foot- and endnotes, and of the headers and footers of
+// pageStyles (those the text uses).
 void ForEachParagraph(const css::uno::Reference<css::frame::XModel>& document,
+                      const std::vector<css::uno::Reference<css::beans::XPropertySet>>& pageStyles,
                       const std::function<void(const css::uno::Reference<css::beans::XPropertySet>&)>& visit);

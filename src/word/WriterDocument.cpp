@@ -145,7 +145,7 @@ void TWriterDocument::InsertFile(const String& path) {
         const TSource source(desktop, Model(), path);
         const OUString prefix = "Quirebind " + OUString::number(++insertions) + " ";
         own = GiveOwnPageStyles(source.model, prefix);
-        paragraphStyles = givenParagraphStyles.GiveOwnStyles(source.model, prefix);
+        paragraphStyles = givenParagraphStyles.GiveOwnStyles(source.model, own.styles, prefix);
         const beans::PropertyValue options[] = {Property("FilterName", OUString("writer8"))};
         uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
             ->storeToURL(copy, uno::Sequence<beans::PropertyValue>(options, std::size(options)));
@@ -169,8 +169,12 @@ void TWriterDocument::InsertNextPageBreak() {
     const auto at = text->createTextCursorByRange(selection->getStart());
     text->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
     // A paragraph with a page style of its own begins a new page, which the
-    // DOC export writes as a next-page section break.
-    uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", pageStyle);
+    // DOC export writes as a next-page section break. It stands outside any
+    // list: the next document inserted into it would go on with the list
+    // before instead of its own.
+    const uno::Reference<beans::XPropertySet> paragraph(at, uno::UNO_QUERY_THROW);
+    paragraph->setPropertyValue("PageDescName", pageStyle);
+    paragraph->setPropertyValue("NumberingStyleName", uno::Any(OUString()));
     selection->gotoRange(at->getEnd(), false);
 }
 

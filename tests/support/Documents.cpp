@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 
 extern char** environ;
@@ -77,6 +79,25 @@ std::vector<std::pair<double, double>> PdfPageSizes(const fs::path& pdf, int pag
             sizes.emplace_back(width, height);
     }
     return sizes;
+}
+
+std::vector<TPdfRun> PdfRuns(const fs::path& pdf, int page, const TempDir& scratch) {
+    const std::string number = std::to_string(page);
+    const std::string xml =
+        Run({"pdftohtml", "-xml", "-i", "-stdout", "-zoom", "1", "-f", number, "-l", number, pdf.string()}, scratch);
+    std::map<std::string, std::pair<std::string, int>> fonts;
+    const std::regex fontspec(R"re(<fontspec id="(\d+)" size="(-?\d+)" family="(?:[A-Z]+\+)?([^"]+)")re");
+    for (std::sregex_iterator m(xml.begin(), xml.end(), fontspec), end; m != end; ++m)
+        fonts[(*m)[1]] = {(*m)[3], std::stoi((*m)[2])};
+    const std::regex run(R"re(<text top="(-?\d+)" left="(-?\d+)" width="\d+" height="\d+" font="(\d+)">(.*?)</text>)re");
+    const std::regex markup("<[^>]+>");
+    std::vector<TPdfRun> runs;
+    for (std::sregex_iterator m(xml.begin(), xml.end(), run), end; m != end; ++m) {
+        const auto& font = fonts[(*m)[3]];
+        runs.push_back({std::regex_replace((*m)[4].str(), markup, ""), font.first, font.second, std::stoi((*m)[2]),
+                        std::stoi((*m)[1])});
+    }
+    return runs;
 }
 
 std::string PdfText(const fs::path& pdf, int page, const TempDir& scratch) {

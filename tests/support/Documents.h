@@ -38,6 +38,15 @@ std::filesystem::path Pdf(const std::filesystem::path& doc, const TempDir& scrat
 // Width and height in points of the first pages of a PDF, as pdfinfo reads them.
 std::vector<std::pair<double, double>> PdfPageSizes(const std::filesystem::path& pdf, int pages, const TempDir& scratch);
 
+// A run of text on a page of a PDF as pdftohtml reads it: where it starts,
+// in points from the page's top left corner, and its font family (without
+// the subset tag) and size.
+struct TPdfRun {
+    std::string text, font;
+    int size, left, top;
+};
+std::vector<TPdfRun> PdfRuns(const std::filesystem::path& pdf, int page, const TempDir& scratch);
+
 // The text of one page of a PDF (counted from 1), as pdftotext reads it.
 std::string PdfText(const std::filesystem::path& pdf, int page, const TempDir& scratch);
 

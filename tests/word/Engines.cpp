@@ -70,3 +70,13 @@ void SaveAs(const Variant& word, String& path) {
                 {ByRef(path), Variant(0), Variant(false), "", Variant(true), "", Variant(false), Variant(true),
                  Variant(true), Variant(false), Variant(false)});
 }
+
+void MergeDocuments(const std::vector<std::string>& paths, const std::string& dest) {
+    Variant word = StartWord();
+    OlePropertySet(word, "Visible", false);
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    for (size_t i = 0; i < paths.size(); ++i) InsertDocument(word, paths[i], i + 1 == paths.size());
+    String path = dest;
+    SaveAs(word, path);
+    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+}

@@ -4,6 +4,7 @@
 // text on that source's pages, and catdoc still reads the whole body.
 #include "Automation.h"
 #include "Documents.h"
+#include "Engines.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -157,29 +158,6 @@ std::vector<std::string> MakeSources(const std::vector<TSource>& sources, const 
     return paths;
 }
 
-// The calls of a merge run, from the new document to saving it at dest.
-void Merge(const std::vector<std::string>& paths, String dest) {
-    RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
-    Variant word = CreateOleObject("Word.Application");
-    OlePropertySet(word, "Visible", false);
-    Variant documents = OlePropertyGet(word, "Documents");
-    OleFunction(documents, "Add");
-    for (size_t i = 0; i < paths.size(); ++i) {
-        const Variant selection = OlePropertyGet(word, "Selection");
-        OleFunction(selection, "EndKey", {NamedParm("Unit", 6)});
-        OleFunction(selection, "InsertFile",
-                    {TParam(Variant(paths[i])), NamedParm("Range", ""), NamedParm("ConfirmConversions", false),
-                     NamedParm("Link", true), NamedParm("Attachment", true)});
-        if (i + 1 < paths.size()) OleFunction(selection, "InsertBreak", {NamedParm("Type", 2)});
-    }
-    const Variant view = OlePropertyGet(OlePropertyGet(OlePropertyGet(word, "ActiveWindow"), "ActivePane"), "View");
-    OlePropertySet(OlePropertyGet(view, "Zoom"), "PageFit", 2);
-    OleFunction(OlePropertyGet(word, "ActiveDocument"), "SaveAs",
-                {ByRef(dest), Variant(0), Variant(false), "", Variant(true), "", Variant(false), Variant(true),
-                 Variant(true), Variant(false), Variant(false)});
-    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
-}
-
 // Each page has its size and its own texts; those of another source's
 // pages are not on it.
 void ExpectPages(const fs::path& pdf, const std::vector<TSource>& sources, const TempDir& dir) {
@@ -220,7 +198,7 @@ TEST_P(PageSetup, EachDocumentKeepsItsPagesHeadersAndFooters) {
         GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
     TempDir dir;
     const fs::path result = dir.Path("merged.doc");
-    Merge(MakeSources(sources, dir), result.string());
+    MergeDocuments(MakeSources(sources, dir), result.string());
 
     std::vector<std::string> body;
     for (const TSource& s : sources) body.insert(body.end(), s.body.begin(), s.body.end());
