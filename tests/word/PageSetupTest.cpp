@@ -27,12 +27,17 @@ struct TPageStyle {
     const char* header;
     const char* footer;
     const char* firstHeader = "";  // a different header on the style's first page
+    const char* leftHeader = "";   // a different header on even pages
+    const char* leftMargin = "2.5cm";
+    int columns = 1;
 };
 
-// Paragraphs of a source, each starting a page of its style when it has one.
+// Paragraphs of a source. style is a page style the paragraph starts a page
+// of, "+" for a plain page break, or "" to go on.
 struct TParagraph {
-    const char* style;  // page style, or "" to go on
+    const char* style;
     const char* text;
+    int restart = 0;  // the page number the paragraph's page restarts at
 };
 
 std::string Fields(const std::string& text) {
@@ -46,27 +51,38 @@ std::string Part(const char* element, const char* text) {
 
 std::string Layout(const TPageStyle& style) {
     const bool landscape = std::stod(style.width) > std::stod(style.height);
+    const std::string columns =
+        style.columns > 1 ? "<style:columns fo:column-count=\"" + std::to_string(style.columns) + "\" fo:column-gap=\"1cm\"/>" : "";
     return "<style:page-layout style:name=\"L" + std::string(style.name) + "\"><style:page-layout-properties fo:page-width=\"" +
            style.width + "\" fo:page-height=\"" + style.height + "\" style:print-orientation=\"" +
-           (landscape ? "landscape" : "portrait") +
-           "\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2.5cm\" fo:margin-right=\"2.5cm\"/>"
-           "<style:header-style/><style:footer-style/></style:page-layout>";
+           (landscape ? "landscape" : "portrait") + "\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"" +
+           style.leftMargin + "\" fo:margin-right=\"2.5cm\">" + columns +
+           "</style:page-layout-properties><style:header-style/><style:footer-style/></style:page-layout>";
+}
+
+std::string ParagraphStyle(const std::string& name, const std::string& attributes, const std::string& master = "") {
+    return "<style:style style:name=\"" + name + "\" style:family=\"paragraph\"" +
+           (master.empty() ? "" : " style:master-page-name=\"" + master + "\"") + "><style:paragraph-properties " + attributes +
+           "/></style:style>";
 }
 
 // Flat ODF: the first style is "Standard", which the engine starts with.
 std::string Fodt(const std::vector<TPageStyle>& styles, const std::vector<TParagraph>& paragraphs) {
-    std::string automatic, masters, body;
+    std::string automatic = ParagraphStyle("Break", "fo:break-before=\"page\""), masters, body;
     for (const TPageStyle& s : styles) {
-        automatic += Layout(s) + "<style:style style:name=\"P" + s.name +
-                     "\" style:family=\"paragraph\" style:master-page-name=\"" + s.name + "\"/>";
+        automatic += Layout(s);
         masters += "<style:master-page style:name=\"" + std::string(s.name) + "\" style:page-layout-name=\"L" + s.name +
-                   "\">" + Part("header", s.header) + Part("header-first", s.firstHeader) + Part("footer", s.footer) +
-                   (*s.firstHeader ? Part("footer-first", s.footer) : "") +
-                   "</style:master-page>";
+                   "\">" + Part("header", s.header) + Part("header-left", s.leftHeader) + Part("header-first", s.firstHeader) +
+                   Part("footer", s.footer) + (*s.firstHeader ? Part("footer-first", s.footer) : "") + "</style:master-page>";
     }
-    automatic += "<style:style style:name=\"Break\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/></style:style>";
-    for (const TParagraph& p : paragraphs) {
-        const std::string style = std::string(p.style) == "+" ? "Break" : *p.style ? "P" + std::string(p.style) : "";
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        const TParagraph& p = paragraphs[i];
+        const std::string kind = p.style;
+        std::string style = kind == "+" ? "Break" : "";
+        if (style.empty() && !kind.empty()) {
+            style = "P" + std::to_string(i);
+            automatic += ParagraphStyle(style, p.restart ? "style:page-number=\"" + std::to_string(p.restart) + "\"" : "", kind);
+        }
         body += "<text:p" + (style.empty() ? "" : " text:style-name=\"" + style + "\"") + ">" + p.text + "</text:p>";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document "
@@ -79,11 +95,13 @@ std::string Fodt(const std::vector<TPageStyle>& styles, const std::vector<TParag
            "</office:master-styles><office:body><office:text>" + body + "</office:text></office:body></office:document>";
 }
 
-// One page of the result: its size in points and header or footer text it
-// shows.
+// One page of the result: its size in points, header or footer text it
+// shows, and body text that must start at a given distance in points from
+// the page's left edge (its margin, or its column).
 struct TPage {
     double width, height;
     std::vector<std::string> texts;
+    std::vector<std::pair<std::string, int>> starts = {};
 };
 
 constexpr double Letter[] = {612, 792}, A4[] = {595.3, 841.9}, A4Landscape[] = {841.9, 595.3};
@@ -97,7 +115,9 @@ struct TSource {
     std::vector<std::string> body;  // text of it catdoc must read, in order
 };
 
-TPage Page(const double (&size)[2], std::vector<std::string> texts = {}) { return {size[0], size[1], std::move(texts)}; }
+TPage Page(const double (&size)[2], std::vector<std::string> texts = {}, std::vector<std::pair<std::string, int>> starts = {}) {
+    return {size[0], size[1], std::move(texts), std::move(starts)};
+}
 
 const TSource LetterPortrait{"letter.doc",
                              {{"Standard", "21.59cm", "27.94cm", "Letterhead text", ""}},
@@ -121,6 +141,37 @@ const TSource TwoSections{"sections.doc",
                           {{"", "Upright section body"}, {"Turned", "Sideways section body"}},
                           {Page(A4, {"Upright part"}), Page(A4Landscape, {"Sideways part"})},
                           {"Upright section body", "Sideways section body"}};
+// A left margin of 5 cm: the body starts 141.7 pt from the edge.
+const TSource WideMargin{"margin.doc",
+                         {{"Standard", "21cm", "29.7cm", "", "", "", "", "5cm"}},
+                         {{"", "Body behind a wide margin"}},
+                         {Page(A4, {}, {{"Body behind a wide margin", 142}})},
+                         {"Body behind a wide margin"}};
+// Two columns 1 cm apart between 2.5 cm margins: the second starts at
+// 70.9 + (453.5 - 28.3) / 2 + 28.3 = 311.8 pt. The first paragraph fills
+// the left column and goes on in the right one, where the last starts.
+// (A column break would do too, but catdoc then drops all before it.)
+const std::string Filler = [] {
+    std::string words;
+    for (int i = 0; i < 600; ++i) words += "filler ";
+    return words;
+}();
+const TSource TwoColumns{"columns.doc",
+                         {{"Standard", "21cm", "29.7cm", "", "", "", "", "2.5cm", 2}},
+                         {{"", Filler.c_str()}, {"", "Closing words in the right column"}},
+                         {Page(A4, {}, {{"filler", 71}, {"Closing words in the right column", 312}})},
+                         {"filler", "Closing words in the right column"}};
+// Its first page is an odd one in the result, the second an even one.
+const TSource OddEven{"oddeven.doc",
+                      {{"Standard", "21cm", "29.7cm", "Odd page header", "", "", "Even page header"}},
+                      {{"", "Body of the odd page"}, {"+", "Body of the even page"}},
+                      {Page(A4, {"Odd page header"}), Page(A4, {"Even page header"})},
+                      {"Body of the odd page", "Body of the even page"}};
+const TSource Restarted{"restarted.doc",
+                        {{"Standard", "21cm", "29.7cm", "", "Sheet #"}, {"Again", "21cm", "29.7cm", "", "Sheet #"}},
+                        {{"Again", "Body numbered from one", 1}},
+                        {Page(A4, {"Sheet 1"})},
+                        {"Body numbered from one"}};
 const TSource DiffFirst{"good/DiffFirstPageHeadFoot.doc",
                         {},
                         {},
@@ -173,6 +224,15 @@ void ExpectPages(const fs::path& pdf, const std::vector<TSource>& sources, const
         EXPECT_NEAR(pages[k].width, sizes[k].first, 1) << "width of page " << k + 1;
         EXPECT_NEAR(pages[k].height, sizes[k].second, 1) << "height of page " << k + 1;
         const std::string text = PdfText(pdf, static_cast<int>(k) + 1, dir);
+        const auto runs = PdfRuns(pdf, static_cast<int>(k) + 1, dir);
+        for (const auto& [body, left] : pages[k].starts) {
+            const auto run = std::find_if(runs.begin(), runs.end(), [&](const TPdfRun& r) { return r.text.find(body) == 0; });
+            if (run == runs.end()) {
+                ADD_FAILURE() << body << " not on page " << k + 1;
+            } else {
+                EXPECT_NEAR(left, run->left, 3) << body << " on page " << k + 1;
+            }
+        }
         for (size_t other = 0; other < pages.size(); ++other) {
             for (const std::string& marker : pages[other].texts) {
                 if (other == k) {
@@ -189,6 +249,7 @@ class PageSetup : public ::testing::TestWithParam<TCase> {};
 
 INSTANTIATE_TEST_SUITE_P(PageSetup, PageSetup,
                          ::testing::Values(TCase{"MadeHere", {LetterPortrait, A4Turned, Numbered, TwoSections}},
+                                           TCase{"MadeHereLayouts", {WideMargin, TwoColumns, OddEven, Restarted}},
                                            TCase{"WordFiles", {DiffFirst, LetterPortrait, Unicode, Sections53453, A4Turned}}),
                          [](const auto& info) { return std::string(info.param.title); });
 
