@@ -18,7 +18,8 @@ public:
     void GoToEnd();
     // Inserts the whole document at path at the selection, which then
     // follows the inserted content; Exception when the engine cannot read it.
-    // The inserted text starts a page and keeps its own page styles.
+    // The inserted text starts a page and keeps its own page setup, headers,
+    // footers, paragraph looks and lists.
     void InsertFile(const String& path);
     // Starts a new paragraph on a new page, carrying the current page style.
     void InsertNextPageBreak();
@@ -33,9 +34,10 @@ public:
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
     css::uno::Reference<css::frame::XModel> model;
-    // Inserted documents so far, whose page styles take their number.
+    // Inserted documents so far, whose styles take their number.
     int insertions = 0;
-    TParagraphStyles givenParagraphStyles;
+    // The paragraph styles given to the documents inserted so far.
+    TParagraphStyles paragraphStyles;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;

@@ -1,0 +1,22 @@
+#include "MediaDescriptor.h"
+
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+
+#include <iterator>
+
+using namespace css;
+
+uno::Sequence<beans::PropertyValue> LoadOptions(bool hidden, bool readOnly) {
+    const beans::PropertyValue options[] = {
+        Property("Hidden", hidden), Property("ReadOnly", readOnly),
+        Property("MacroExecutionMode", document::MacroExecMode::NEVER_EXECUTE),
+        Property("UpdateDocMode", document::UpdateDocMode::NO_UPDATE)};
+    return uno::Sequence<beans::PropertyValue>(options, std::size(options));
+}
+
+uno::Sequence<beans::PropertyValue> StoreOptions(const char* filter) {
+    const beans::PropertyValue options[] = {Property("FilterName", rtl::OUString::createFromAscii(filter)),
+                                            Property("Overwrite", true)};
+    return uno::Sequence<beans::PropertyValue>(options, std::size(options));
+}

@@ -1,0 +1,17 @@
+// The options documents are loaded, inserted and stored with.
+#pragma once
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+
+template <class T>
+css::beans::PropertyValue Property(const char* name, const T& value) {
+    return css::beans::PropertyValue(rtl::OUString::createFromAscii(name), -1, css::uno::Any(value),
+                                     css::beans::PropertyState_DIRECT_VALUE);
+}
+
+// Nothing a loaded or inserted file holds runs or reaches out by itself.
+css::uno::Sequence<css::beans::PropertyValue> LoadOptions(bool hidden, bool readOnly = false);
+
+// Storing in the given filter, replacing what is there.
+css::uno::Sequence<css::beans::PropertyValue> StoreOptions(const char* filter);

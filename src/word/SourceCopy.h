@@ -1,0 +1,32 @@
+// A document about to be inserted into the target, made ready for it.
+#pragma once
+
+#include "ParagraphStyles.h"
+#include "SysUtils.h"
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+
+class TSourceCopy {
+public:
+    // Loads path on its own, where a file the engine cannot read fails with
+    // its cause (insertDocumentFromURL would silently add nothing), gives
+    // its page, paragraph and list styles names starting with prefix so
+    // that the target's of the same names do not take their place, and
+    // stores the result as ODF in a private folder, removed with this
+    // object. Exception when path cannot be read or is the target itself.
+    TSourceCopy(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+                const css::uno::Reference<css::frame::XModel>& target, const String& path, const rtl::OUString& prefix,
+                TParagraphStyles& paragraphStyles);
+    ~TSourceCopy();
+    TSourceCopy(const TSourceCopy&) = delete;
+    TSourceCopy& operator=(const TSourceCopy&) = delete;
+
+    const rtl::OUString& Url() const { return url; }
+    // The page style the copy's text starts with.
+    const rtl::OUString& FirstPageStyle() const { return firstPageStyle; }
+
+private:
+    String folder;
+    rtl::OUString url, firstPageStyle;
+};
