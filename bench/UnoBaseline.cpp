@@ -59,7 +59,9 @@ void NextPage(const uno::Reference<text::XText>& text, const uno::Reference<text
 }
 
 // With loadFirst, each file is also loaded on its own and closed before it
-// is inserted, as the module does to see that it is readable. The stored
+// is inserted: the least that seeing whether it is readable costs (the
+// module loads it, gives it styles of its own, stores and inserts a copy,
+// while this inserts the file as it is, styles lost). The stored
 // document is left open, as the module's run leaves it until it closes Word.
 uno::Reference<text::XTextDocument> Merge(const uno::Reference<frame::XDesktop2>& desktop,
                                           const std::vector<std::string>& inputs, const std::string& result,
