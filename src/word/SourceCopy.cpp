@@ -1,10 +1,14 @@
 #include "SourceCopy.h"
 
+#include "LayoutSettings.h"
 #include "MediaDescriptor.h"
 #include "PageStyles.h"
+#include "Properties.h"
 #include "UnoText.h"
 
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -67,7 +71,8 @@ String MakeFolder() {
 }  // namespace
 
 TSourceCopy::TSourceCopy(const uno::Reference<frame::XDesktop2>& desktop, const uno::Reference<frame::XModel>& target,
-                         const String& path, const OUString& prefix, TParagraphStyles& paragraphStyles)
+                         const String& path, const OUString& prefix, TParagraphStyles& paragraphStyles,
+                         bool takeSettings)
     : folder(MakeFolder()), url(FileUrl(folder + "/source.odt")) {
     try {
         // The styles made here are kept until the source is closed (see
@@ -77,6 +82,8 @@ TSourceCopy::TSourceCopy(const uno::Reference<frame::XDesktop2>& desktop, const 
         const TLoaded source(desktop, target, path);
         pageStyles = GiveOwnPageStyles(source.model, prefix);
         madeParagraphStyles = paragraphStyles.GiveOwnStyles(source.model, pageStyles.styles, prefix);
+        if (takeSettings) TakeLayoutSettings(target, source.model);
+        KeepFirstParagraph(source.model);
         uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)->storeToURL(url, StoreOptions("writer8"));
         firstPageStyle = pageStyles.first;
     } catch (...) {
@@ -84,6 +91,28 @@ TSourceCopy::TSourceCopy(const uno::Reference<frame::XDesktop2>& desktop, const 
         std::filesystem::remove_all(folder, ignored);
         throw;
     }
+}
+
+void TSourceCopy::KeepFirstParagraph(const uno::Reference<frame::XModel>& source) {
+    const auto body = uno::Reference<text::XTextDocument>(source, uno::UNO_QUERY_THROW)->getText();
+    const auto items = uno::Reference<container::XEnumerationAccess>(body, uno::UNO_QUERY_THROW)->createEnumeration();
+    const uno::Reference<lang::XServiceInfo> first(items->nextElement(), uno::UNO_QUERY);
+    // A table first goes in before the paragraph it is inserted into.
+    if (!first.is() || !first->supportsService("com.sun.star.text.Paragraph")) return;
+    const uno::Reference<beans::XPropertySet> paragraph(first, uno::UNO_QUERY_THROW);
+    paragraph->getPropertyValue("ParaStyleName") >>= firstStyle;
+    std::vector<OUString> names;
+    for (const OUString& name : OwnProperties(paragraph, SettableProperties(paragraph, false)))
+        if (name != "ParaStyleName") names.push_back(name);
+    firstNames = ToSequence(names);
+    firstValues = GetValues(paragraph, firstNames);
+}
+
+void TSourceCopy::FormatFirstParagraph(const uno::Reference<beans::XPropertySet>& paragraph) const {
+    // Setting the style clears the paragraph's own formatting: it comes first.
+    if (!firstStyle.isEmpty()) paragraph->setPropertyValue("ParaStyleName", uno::Any(firstStyle));
+    SetValues(paragraph, firstNames, firstValues);
+    paragraph->setPropertyValue("PageDescName", uno::Any(firstPageStyle));
 }
 
 TSourceCopy::~TSourceCopy() {

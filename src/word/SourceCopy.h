@@ -14,19 +14,26 @@ public:
     // its page, paragraph and list styles names starting with prefix so
     // that the target's of the same names do not take their place, and
     // stores the result as ODF in a private folder, removed with this
-    // object. Exception when path cannot be read or is the target itself.
+    // object. With takeSettings, the target gets its layout settings too.
+    // Exception when path cannot be read or is the target itself.
     TSourceCopy(const css::uno::Reference<css::frame::XDesktop2>& desktop,
                 const css::uno::Reference<css::frame::XModel>& target, const String& path, const rtl::OUString& prefix,
-                TParagraphStyles& paragraphStyles);
+                TParagraphStyles& paragraphStyles, bool takeSettings);
     ~TSourceCopy();
     TSourceCopy(const TSourceCopy&) = delete;
     TSourceCopy& operator=(const TSourceCopy&) = delete;
 
     const rtl::OUString& Url() const { return url; }
-    // The page style the copy's text starts with.
-    const rtl::OUString& FirstPageStyle() const { return firstPageStyle; }
+    // Gives paragraph the style, the page style and the formatting of the
+    // copy's first paragraph. The first paragraph inserted merges with the
+    // one it goes into, which keeps its own look otherwise.
+    void FormatFirstParagraph(const css::uno::Reference<css::beans::XPropertySet>& paragraph) const;
 
 private:
     String folder;
-    rtl::OUString url, firstPageStyle;
+    rtl::OUString url, firstPageStyle, firstStyle;
+    css::uno::Sequence<rtl::OUString> firstNames;
+    css::uno::Sequence<css::uno::Any> firstValues;
+
+    void KeepFirstParagraph(const css::uno::Reference<css::frame::XModel>& source);
 };

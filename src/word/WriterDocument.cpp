@@ -52,16 +52,17 @@ void TWriterDocument::GoToEnd() { ViewCursor(Model())->gotoEnd(false); }
 // Styles go by name, and those of an inserted document would become the
 // target's of the same name: so it goes in as a copy with names of its own.
 void TWriterDocument::InsertFile(const String& path) {
-    const TSourceCopy copy(desktop, Model(), path, "Quirebind " + OUString::number(++insertions) + " ", paragraphStyles);
+    ++insertions;
+    const TSourceCopy copy(desktop, Model(), path, "Quirebind " + OUString::number(insertions) + " ", paragraphStyles,
+                           insertions == 1);
     const auto selection = ViewCursor(Model());
     const auto at = selection->getText()->createTextCursorByRange(selection->getStart());
     const uno::Reference<document::XDocumentInsertable> insertable(at, uno::UNO_QUERY_THROW);
     insertable->insertDocumentFromURL(copy.Url(), LoadOptions(true));
-    // The paragraph it went into may be a break's, which had the style
-    // before it; from here on the page is the inserted document's.
+    // The paragraph it went into may be a break's, which had the look and
+    // the page style before it.
     const auto start = at->getText()->createTextCursorByRange(at->getStart());
-    uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)
-        ->setPropertyValue("PageDescName", uno::Any(copy.FirstPageStyle()));
+    copy.FormatFirstParagraph(uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW));
     selection->gotoRange(at->getEnd(), false);
 }
 

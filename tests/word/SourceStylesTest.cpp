@@ -20,6 +20,7 @@ struct TLook {
     const char* bodyFont;
     const char* quoteFont;
     const char* listLevel;  // ODF list level style
+    bool bodyOnly = false;  // one paragraph, which merges with the break before it
 };
 
 const char* const Numbered = R"(<text:list-level-style-number text:level="1" style:num-format="1" style:num-suffix="."/>)";
@@ -44,10 +45,10 @@ std::string Fodt(const TLook& look) {
 <style:style style:name="Centred" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties fo:text-align="center"/></style:style>
 </office:automatic-styles>
 <office:body><office:text>
-<text:p text:style-name="Standard">)" + m + R"(-body</text:p>
+<text:p text:style-name="Standard">)" + m + R"(-body</text:p>)" + (look.bodyOnly ? "" : R"(
 <text:p text:style-name="Quote">)" + m + R"(-quote</text:p>
 <text:p text:style-name="Centred">)" + m + R"(-centred</text:p>
-<text:list text:style-name="Steps"><text:list-item><text:p text:style-name="Standard">)" + m + R"(-step</text:p></text:list-item></text:list>
+<text:list text:style-name="Steps"><text:list-item><text:p text:style-name="Standard">)" + m + R"(-step</text:p></text:list-item></text:list>)") + R"(
 </office:text></office:body></office:document>
 )";
 }
@@ -68,7 +69,8 @@ std::string Label(const std::vector<TPdfRun>& runs, const TPdfRun& item, const s
 
 TEST(SourceStyles, SameNamedStylesKeepEachSourcesLook) {
     const std::vector<TLook> looks = {{"alpha", "Liberation Mono", "Liberation Sans", Numbered},
-                                      {"beta", "Liberation Sans", "Liberation Mono", Bulleted}};
+                                      {"beta", "Liberation Sans", "Liberation Mono", Bulleted},
+                                      {"gamma", "Liberation Mono", "", "", true}};
     const TempDir dir;
     std::vector<fs::path> flat;
     std::vector<std::string> paths;
@@ -86,22 +88,24 @@ TEST(SourceStyles, SameNamedStylesKeepEachSourcesLook) {
         const std::string m = look.marker;
         const auto runs = PdfRuns(pdf, static_cast<int>(page) + 1, dir);
         const TPdfRun* body = Find(runs, m + "-body");
-        const TPdfRun* quote = Find(runs, m + "-quote");
-        const TPdfRun* centred = Find(runs, m + "-centred");
-        const TPdfRun* step = Find(runs, m + "-step");
-        ASSERT_TRUE(body && quote && centred && step) << m << " is not all on page " << page + 1;
+        ASSERT_TRUE(body) << m << " is not on page " << page + 1;
         const auto family = [](const char* font) {
             std::string name = font;
             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
             return name;
         };
         EXPECT_EQ(family(look.bodyFont), body->font) << m;
+        if (look.bodyOnly) continue;
+        const TPdfRun* quote = Find(runs, m + "-quote");
+        const TPdfRun* centred = Find(runs, m + "-centred");
+        const TPdfRun* step = Find(runs, m + "-step");
+        ASSERT_TRUE(quote && centred && step) << m << " is not all on page " << page + 1;
         EXPECT_EQ(family(look.quoteFont), quote->font) << m;
         EXPECT_EQ(family(look.bodyFont), centred->font) << m;
         EXPECT_GT(centred->left, body->left + 100) << m << ": the centred paragraph lost its alignment";
         EXPECT_EQ(look.listLevel == Numbered ? "1." : "*", Label(runs, *step, m + "-step")) << m << ": the list took another's numbering";
     }
-    ExpectInOrder({"alpha-body", "alpha-step", "beta-body", "beta-step"}, DocText(result, dir));
+    ExpectInOrder({"alpha-body", "alpha-step", "beta-body", "beta-step", "gamma-body"}, DocText(result, dir));
 }
 
 }  // namespace
