@@ -125,6 +125,5 @@ TOwnPageStyles GiveOwnPageStyles(const uno::Reference<frame::XModel>& source, co
         const auto found = renamed.find(Text(part, "PageDescName"));
         if (found != renamed.end()) part->setPropertyValue("PageDescName", uno::Any(found->second));
     }
-    parts.front()->setPropertyValue("PageDescName", uno::Any(own.first));
     return own;
 }

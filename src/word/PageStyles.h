@@ -17,6 +17,7 @@ struct TOwnPageStyles {
 };
 
 // Gives every page style source's text uses a name starting with prefix,
-// the text following, and states its first page style explicitly, so that
-// it begins a page of its own wherever it goes.
+// the text following. The paragraph the source goes into is to get the
+// first one: the source's own first paragraph may stand in a section,
+// where a page style would begin another page after that paragraph.
 TOwnPageStyles GiveOwnPageStyles(const css::uno::Reference<css::frame::XModel>& source, const rtl::OUString& prefix);
