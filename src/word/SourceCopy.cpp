@@ -109,9 +109,15 @@ void TSourceCopy::KeepFirstParagraph(const uno::Reference<frame::XModel>& source
 }
 
 void TSourceCopy::FormatFirstParagraph(const uno::Reference<beans::XPropertySet>& paragraph) const {
-    // Setting the style clears the paragraph's own formatting: it comes first.
-    if (!firstStyle.isEmpty()) paragraph->setPropertyValue("ParaStyleName", uno::Any(firstStyle));
-    SetValues(paragraph, firstNames, firstValues);
+    // Where the inserted paragraph's look won, it stays untouched: setting
+    // a style clears a paragraph's own formatting, which would then have to
+    // be put back from its values, less exactly than the insertion keeps it.
+    OUString style;
+    paragraph->getPropertyValue("ParaStyleName") >>= style;
+    if (!firstStyle.isEmpty() && style != firstStyle) {
+        paragraph->setPropertyValue("ParaStyleName", uno::Any(firstStyle));
+        SetValues(paragraph, firstNames, firstValues);
+    }
     paragraph->setPropertyValue("PageDescName", uno::Any(firstPageStyle));
 }
 
