@@ -35,11 +35,12 @@ bool Settable(const OUString& name, const uno::Any& value) {
            !(name == "DropCapCharStyleName" && (value >>= text) && text.isEmpty());
 }
 
-// A Word import's list styles (WWNum1, ...) have the same names in every
-// document; renamed, each document's lists keep their own numbering.
-// Paragraphs and styles follow the new name.
-void GiveOwnListStyles(const uno::Reference<frame::XModel>& source, const OUString& prefix) {
-    const auto family = Family(source, "NumberingStyles");
+// The character and list styles of a Word import that are not the engine's
+// own (WWNum1, "Default Paragraph Font" under its name in the file's
+// language, ...) have the same names in many documents; renamed, each
+// document's text keeps its own. The text follows the new names.
+void GiveOwnUserStyles(const uno::Reference<frame::XModel>& source, const char* familyName, const OUString& prefix) {
+    const auto family = Family(source, familyName);
     for (const OUString& name : family->getElementNames()) {
         const uno::Reference<style::XStyle> style(family->getByName(name), uno::UNO_QUERY_THROW);
         if (style->isUserDefined() && style->isInUse()) style->setName(prefix + name);
@@ -99,7 +100,8 @@ TParagraphStyles::TStyle TParagraphStyles::Resolved(const uno::Reference<contain
 std::vector<TProperties> TParagraphStyles::GiveOwnStyles(const uno::Reference<frame::XModel>& source,
                                                           const std::vector<TProperties>& pageStyles,
                                                           const OUString& prefix) {
-    GiveOwnListStyles(source, prefix);
+    GiveOwnUserStyles(source, "NumberingStyles", prefix);
+    GiveOwnUserStyles(source, "CharacterStyles", prefix);
     const std::vector<TParagraph> paragraphs = Paragraphs(source, pageStyles);
     const auto family = Family(source, "ParagraphStyles");
     const uno::Reference<lang::XMultiServiceFactory> factory(source, uno::UNO_QUERY_THROW);

@@ -18,8 +18,8 @@ public:
     // the old ones had, their parents' and the defaults included, so their
     // look no longer depends on any other style: new ones named with
     // prefix, or those an earlier source got for the very same values. The
-    // paragraphs keep their own formatting. Source's user-defined list
-    // styles get prefix too. The styles made in source are returned, to be
+    // paragraphs keep their own formatting. Source's user-defined list and
+    // character styles get prefix too. The styles made in source are returned, to be
     // kept until it is closed (see TOwnPageStyles).
     std::vector<css::uno::Reference<css::beans::XPropertySet>> GiveOwnStyles(
         const css::uno::Reference<css::frame::XModel>& source,

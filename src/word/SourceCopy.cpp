@@ -97,26 +97,24 @@ void TSourceCopy::KeepFirstParagraph(const uno::Reference<frame::XModel>& source
     const auto body = uno::Reference<text::XTextDocument>(source, uno::UNO_QUERY_THROW)->getText();
     const auto items = uno::Reference<container::XEnumerationAccess>(body, uno::UNO_QUERY_THROW)->createEnumeration();
     const uno::Reference<lang::XServiceInfo> first(items->nextElement(), uno::UNO_QUERY);
-    // A table first goes in before the paragraph it is inserted into.
-    if (!first.is() || !first->supportsService("com.sun.star.text.Paragraph")) return;
+    if (items->hasMoreElements() || !first.is() || !first->supportsService("com.sun.star.text.Paragraph")) return;
     const uno::Reference<beans::XPropertySet> paragraph(first, uno::UNO_QUERY_THROW);
-    paragraph->getPropertyValue("ParaStyleName") >>= firstStyle;
+    paragraph->getPropertyValue("ParaStyleName") >>= onlyStyle;
     std::vector<OUString> names;
     for (const OUString& name : OwnProperties(paragraph, SettableProperties(paragraph, false)))
         if (name != "ParaStyleName") names.push_back(name);
-    firstNames = ToSequence(names);
-    firstValues = GetValues(paragraph, firstNames);
+    onlyNames = ToSequence(names);
+    onlyValues = GetValues(paragraph, onlyNames);
 }
 
+// A document of more than one paragraph brings its first paragraph's look
+// along; a document of one paragraph merges it into the paragraph it goes
+// into, whose look then stays, so its own is given again (setting the
+// style first, as that clears the paragraph's own formatting).
 void TSourceCopy::FormatFirstParagraph(const uno::Reference<beans::XPropertySet>& paragraph) const {
-    // Where the inserted paragraph's look won, it stays untouched: setting
-    // a style clears a paragraph's own formatting, which would then have to
-    // be put back from its values, less exactly than the insertion keeps it.
-    OUString style;
-    paragraph->getPropertyValue("ParaStyleName") >>= style;
-    if (!firstStyle.isEmpty() && style != firstStyle) {
-        paragraph->setPropertyValue("ParaStyleName", uno::Any(firstStyle));
-        SetValues(paragraph, firstNames, firstValues);
+    if (!onlyStyle.isEmpty()) {
+        paragraph->setPropertyValue("ParaStyleName", uno::Any(onlyStyle));
+        SetValues(paragraph, onlyNames, onlyValues);
     }
     paragraph->setPropertyValue("PageDescName", uno::Any(firstPageStyle));
 }

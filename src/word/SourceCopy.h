@@ -24,16 +24,19 @@ public:
     TSourceCopy& operator=(const TSourceCopy&) = delete;
 
     const rtl::OUString& Url() const { return url; }
-    // Gives paragraph the style, the page style and the formatting of the
-    // copy's first paragraph. The first paragraph inserted merges with the
-    // one it goes into, which keeps its own look otherwise.
+    // Gives paragraph, the one the copy went into, the page style the copy
+    // starts with and, for a copy of a single paragraph, that paragraph's
+    // look.
     void FormatFirstParagraph(const css::uno::Reference<css::beans::XPropertySet>& paragraph) const;
 
 private:
     String folder;
-    rtl::OUString url, firstPageStyle, firstStyle;
-    css::uno::Sequence<rtl::OUString> firstNames;
-    css::uno::Sequence<css::uno::Any> firstValues;
+    rtl::OUString url, firstPageStyle;
+    // The style and own formatting of the copy's only paragraph, if it has
+    // just one.
+    rtl::OUString onlyStyle;
+    css::uno::Sequence<rtl::OUString> onlyNames;
+    css::uno::Sequence<css::uno::Any> onlyValues;
 
     void KeepFirstParagraph(const css::uno::Reference<css::frame::XModel>& source);
 };

@@ -5,6 +5,7 @@
 #include "UnoText.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -59,8 +60,8 @@ void TWriterDocument::InsertFile(const String& path) {
     const auto at = selection->getText()->createTextCursorByRange(selection->getStart());
     const uno::Reference<document::XDocumentInsertable> insertable(at, uno::UNO_QUERY_THROW);
     insertable->insertDocumentFromURL(copy.Url(), LoadOptions(true));
-    // The paragraph it went into may be a break's, which had the look and
-    // the page style before it.
+    // The paragraph it went into may be a break's, which had the page style
+    // before it.
     const auto start = at->getText()->createTextCursorByRange(at->getStart());
     copy.FormatFirstParagraph(uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW));
     selection->gotoRange(at->getEnd(), false);
@@ -74,9 +75,11 @@ void TWriterDocument::InsertNextPageBreak() {
     const auto at = text->createTextCursorByRange(selection->getStart());
     text->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
     // A paragraph with a page style of its own begins a new page, which the
-    // DOC export writes as a next-page section break. It stands outside any
-    // list: the next document inserted into it would go on with the list
-    // before instead of its own.
+    // DOC export writes as a next-page section break. The next document goes
+    // into it, so it keeps nothing it took from the paragraph before: that
+    // one's closing character formatting would pass to the next document's
+    // first paragraph, and its list would go on in the next one's lists.
+    uno::Reference<beans::XMultiPropertyStates>(at, uno::UNO_QUERY_THROW)->setAllPropertiesToDefault();
     const uno::Reference<beans::XPropertySet> paragraph(at, uno::UNO_QUERY_THROW);
     paragraph->setPropertyValue("PageDescName", pageStyle);
     paragraph->setPropertyValue("NumberingStyleName", uno::Any(OUString()));
