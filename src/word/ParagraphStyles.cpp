@@ -38,13 +38,18 @@ bool Settable(const OUString& name, const uno::Any& value) {
 // The character and list styles of a Word import that are not the engine's
 // own (WWNum1, "Default Paragraph Font" under its name in the file's
 // language, ...) have the same names in many documents; renamed, each
-// document's text keeps its own. The text follows the new names.
-void GiveOwnUserStyles(const uno::Reference<frame::XModel>& source, const char* familyName, const OUString& prefix) {
+// document's text keeps its own. The text follows the new names. Returns
+// how many were renamed.
+int GiveOwnUserStyles(const uno::Reference<frame::XModel>& source, const char* familyName, const OUString& prefix) {
     const auto family = Family(source, familyName);
+    int renamed = 0;
     for (const OUString& name : family->getElementNames()) {
         const uno::Reference<style::XStyle> style(family->getByName(name), uno::UNO_QUERY_THROW);
-        if (style->isUserDefined() && style->isInUse()) style->setName(prefix + name);
+        if (!style->isUserDefined() || !style->isInUse()) continue;
+        style->setName(prefix + name);
+        ++renamed;
     }
+    return renamed;
 }
 
 uno::Sequence<OUString> Without(const uno::Sequence<OUString>& names, const char* name) {
@@ -100,8 +105,9 @@ TParagraphStyles::TStyle TParagraphStyles::Resolved(const uno::Reference<contain
 std::vector<TProperties> TParagraphStyles::GiveOwnStyles(const uno::Reference<frame::XModel>& source,
                                                           const std::vector<TProperties>& pageStyles,
                                                           const OUString& prefix) {
-    GiveOwnUserStyles(source, "NumberingStyles", prefix);
-    GiveOwnUserStyles(source, "CharacterStyles", prefix);
+    if (made >= Budget) return {};
+    made += GiveOwnUserStyles(source, "NumberingStyles", prefix);
+    made += GiveOwnUserStyles(source, "CharacterStyles", prefix);
     const std::vector<TParagraph> paragraphs = Paragraphs(source, pageStyles);
     const auto family = Family(source, "ParagraphStyles");
     const uno::Reference<lang::XMultiServiceFactory> factory(source, uno::UNO_QUERY_THROW);
@@ -114,7 +120,10 @@ std::vector<TProperties> TParagraphStyles::GiveOwnStyles(const uno::Reference<fr
             return g.name == style.name && g.properties == style.properties && g.values == style.values;
         });
         const OUString name = same != given.end() ? same->copy : prefix + style.displayName;
-        if (same == given.end()) given.push_back({style.name, style.displayName, style.properties, style.values, name});
+        if (same == given.end()) {
+            given.push_back({style.name, style.displayName, style.properties, style.values, name});
+            ++made;
+        }
         renamed[style.name] = name;
         const TProperties copy(factory->createInstance("com.sun.star.style.ParagraphStyle"), uno::UNO_QUERY_THROW);
         family->insertByName(name, uno::Any(copy));

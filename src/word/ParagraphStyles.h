@@ -19,8 +19,9 @@ public:
     // look no longer depends on any other style: new ones named with
     // prefix, or those an earlier source got for the very same values. The
     // paragraphs keep their own formatting. Source's user-defined list and
-    // character styles get prefix too. The styles made in source are returned, to be
-    // kept until it is closed (see TOwnPageStyles).
+    // character styles get prefix too. Once Budget styles have been made so,
+    // later sources are left as they are. The styles made in source are
+    // returned, to be kept until it is closed (see TOwnPageStyles).
     std::vector<css::uno::Reference<css::beans::XPropertySet>> GiveOwnStyles(
         const css::uno::Reference<css::frame::XModel>& source,
         const std::vector<css::uno::Reference<css::beans::XPropertySet>>& pageStyles, const rtl::OUString& prefix);
@@ -34,6 +35,11 @@ private:
         rtl::OUString copy;
     };
     std::vector<TStyle> given;
+    // A Word file holds about 4 000 styles at most: rather than write one
+    // Word cannot read, sources past this many new styles keep their names
+    // and take the target's look where those clash.
+    static constexpr int Budget = 3000;
+    int made = 0;
 
     static TStyle Resolved(const css::uno::Reference<css::container::XNameContainer>& family, const rtl::OUString& name);
 };
