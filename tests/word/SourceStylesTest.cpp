@@ -20,7 +20,9 @@ struct TLook {
     const char* bodyFont;
     const char* quoteFont;
     const char* listLevel;  // ODF list level style
-    bool bodyOnly = false;  // one paragraph, which merges with the break before it
+    // One paragraph, which merges with the break before it, after a source
+    // whose last words have a look of their own.
+    bool bodyOnly = false;
 };
 
 const char* const Numbered = R"(<text:list-level-style-number text:level="1" style:num-format="1" style:num-suffix="."/>)";
@@ -43,12 +45,14 @@ std::string Fodt(const TLook& look) {
 </office:styles>
 <office:automatic-styles>
 <style:style style:name="Centred" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties fo:text-align="center"/></style:style>
+<style:style style:name="Loud" style:family="text"><style:text-properties fo:font-family="'Liberation Serif'" fo:font-size="16pt" fo:font-weight="bold"/></style:style>
 </office:automatic-styles>
 <office:body><office:text>
 <text:p text:style-name="Standard">)" + m + R"(-body</text:p>)" + (look.bodyOnly ? "" : R"(
 <text:p text:style-name="Quote">)" + m + R"(-quote</text:p>
 <text:p text:style-name="Centred">)" + m + R"(-centred</text:p>
-<text:list text:style-name="Steps"><text:list-item><text:p text:style-name="Standard">)" + m + R"(-step</text:p></text:list-item></text:list>)") + R"(
+<text:list text:style-name="Steps"><text:list-item><text:p text:style-name="Standard">)" + m + R"(-step</text:p></text:list-item></text:list>
+<text:p text:style-name="Standard">)" + m + R"(-closing <text:span text:style-name="Loud">loudly</text:span></text:p>)") + R"(
 </office:text></office:body></office:document>
 )";
 }
