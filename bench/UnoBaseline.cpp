@@ -2,14 +2,12 @@
 // engine started as the Word module starts it, with no automation layer:
 // the floor for what the module's run can cost.
 #include "EngineProcess.h"
+#include "MediaDescriptor.h"
 #include "Measure.h"
 #include "UnoBridge.h"
 #include "UnoText.h"
 
-#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/document/MacroExecMode.hpp>
-#include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -21,7 +19,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 using namespace css;
 using rtl::OUString;
@@ -29,20 +26,6 @@ using rtl::OUString;
 namespace {
 
 using namespace std::chrono_literals;
-
-template <class T>
-beans::PropertyValue Property(const char* name, const T& value) {
-    return beans::PropertyValue(OUString::createFromAscii(name), -1, uno::Any(value),
-                                beans::PropertyState_DIRECT_VALUE);
-}
-
-// The options the module loads and inserts with.
-uno::Sequence<beans::PropertyValue> LoadOptions(bool readOnly = false) {
-    const beans::PropertyValue options[] = {Property("Hidden", true), Property("ReadOnly", readOnly),
-                                            Property("MacroExecutionMode", document::MacroExecMode::NEVER_EXECUTE),
-                                            Property("UpdateDocMode", document::UpdateDocMode::NO_UPDATE)};
-    return uno::Sequence<beans::PropertyValue>(options, std::size(options));
-}
 
 void Close(const uno::Reference<uno::XInterface>& component) {
     uno::Reference<util::XCloseable>(component, uno::UNO_QUERY_THROW)->close(true);
@@ -67,21 +50,18 @@ uno::Reference<text::XTextDocument> Merge(const uno::Reference<frame::XDesktop2>
                                           const std::vector<std::string>& inputs, const std::string& result,
                                           bool loadFirst) {
     const uno::Reference<text::XTextDocument> target(
-        desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions()), uno::UNO_QUERY_THROW);
+        desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(true)), uno::UNO_QUERY_THROW);
     const auto text = target->getText();
     const auto cursor = text->createTextCursor();
     for (size_t i = 0; i < inputs.size(); ++i) {
         const OUString url = FileUrl(inputs[i]);
-        if (loadFirst) Close(desktop->loadComponentFromURL(url, "_blank", 0, LoadOptions(true)));
+        if (loadFirst) Close(desktop->loadComponentFromURL(url, "_blank", 0, LoadOptions(true, true)));
         cursor->gotoEnd(false);
         uno::Reference<document::XDocumentInsertable>(cursor, uno::UNO_QUERY_THROW)
-            ->insertDocumentFromURL(url, LoadOptions());
+            ->insertDocumentFromURL(url, LoadOptions(true));
         if (i + 1 < inputs.size()) NextPage(text, cursor);
     }
-    const beans::PropertyValue options[] = {Property("FilterName", OUString("MS Word 97")),
-                                            Property("Overwrite", true)};
-    uno::Reference<frame::XStorable>(target, uno::UNO_QUERY_THROW)
-        ->storeAsURL(FileUrl(result), uno::Sequence<beans::PropertyValue>(options, std::size(options)));
+    uno::Reference<frame::XStorable>(target, uno::UNO_QUERY_THROW)->storeAsURL(FileUrl(result), StoreOptions("MS Word 97"));
     return target;
 }
 

@@ -1,5 +1,6 @@
 #include "PageStyles.h"
 
+#include "HeaderFooters.h"
 #include "Properties.h"
 #include "SysUtils.h"
 
@@ -23,12 +24,6 @@ using TProperties = uno::Reference<beans::XPropertySet>;
 
 OUString Text(const TProperties& object, const OUString& name) {
     OUString value;
-    object->getPropertyValue(name) >>= value;
-    return value;
-}
-
-bool Flag(const TProperties& object, const OUString& name) {
-    bool value = false;
     object->getPropertyValue(name) >>= value;
     return value;
 }
@@ -67,19 +62,11 @@ void CopyProperties(const TProperties& from, const TProperties& to) {
     SetValues(to, own, GetValues(from, own));
 }
 
-// Shared parts are one text, so each is copied once.
 void CopyHeadersAndFooters(const TProperties& from, const TProperties& to) {
-    for (const char* name : {"Header", "Footer"}) {
-        const OUString part = OUString::createFromAscii(name);
-        if (!Flag(from, part + "IsOn")) continue;
-        std::vector<OUString> texts = {part + "Text"};
-        if (!Flag(from, part + "IsShared")) texts.push_back(part + "TextLeft");
-        if (!Flag(from, "FirstIsShared")) texts.push_back(part + "TextFirst");
-        for (const OUString& text : texts) {
-            const uno::Reference<text::XTextCopy> source(from->getPropertyValue(text), uno::UNO_QUERY);
-            const uno::Reference<text::XTextCopy> copy(to->getPropertyValue(text), uno::UNO_QUERY);
-            if (source.is() && copy.is()) copy->copyText(source);
-        }
+    for (const OUString& text : HeaderFooterTexts(from)) {
+        const uno::Reference<text::XTextCopy> source(from->getPropertyValue(text), uno::UNO_QUERY);
+        const uno::Reference<text::XTextCopy> copy(to->getPropertyValue(text), uno::UNO_QUERY);
+        if (source.is() && copy.is()) copy->copyText(source);
     }
 }
 

@@ -52,13 +52,6 @@ int GiveOwnUserStyles(const uno::Reference<frame::XModel>& source, const char* f
     return renamed;
 }
 
-uno::Sequence<OUString> Without(const uno::Sequence<OUString>& names, const char* name) {
-    std::vector<OUString> rest;
-    for (const OUString& n : names)
-        if (!n.equalsAscii(name)) rest.push_back(n);
-    return ToSequence(rest);
-}
-
 // A paragraph, its style, and the formatting of its own that setting
 // another style would clear.
 struct TParagraph {
@@ -72,7 +65,7 @@ std::vector<TParagraph> Paragraphs(const uno::Reference<frame::XModel>& source, 
     std::vector<TParagraph> paragraphs;
     uno::Sequence<OUString> names;
     ForEachParagraph(source, pageStyles, [&](const TProperties& paragraph) {
-        if (!names.hasElements()) names = Without(SettableProperties(paragraph, false), "ParaStyleName");
+        if (!names.hasElements()) names = FormattingProperties(paragraph);
         TParagraph entry{paragraph, {}, OwnProperties(paragraph, names), {}};
         paragraph->getPropertyValue("ParaStyleName") >>= entry.style;
         entry.values = GetValues(paragraph, entry.names);

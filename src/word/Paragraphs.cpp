@@ -1,5 +1,8 @@
 #include "Paragraphs.h"
 
+#include "HeaderFooters.h"
+#include "Properties.h"
+
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -34,31 +37,19 @@ void VisitText(const uno::Reference<text::XText>& text, const TVisit& visit) {
     }
 }
 
-bool Flag(const uno::Reference<beans::XPropertySet>& object, const OUString& name) {
-    bool value = false;
-    object->getPropertyValue(name) >>= value;
-    return value;
-}
-
-// Shared parts are one text and are visited once.
-void VisitHeadersAndFooters(const uno::Reference<beans::XPropertySet>& page, const TVisit& visit) {
-    for (const char* name : {"Header", "Footer"}) {
-        const OUString part = OUString::createFromAscii(name);
-        if (!Flag(page, part + "IsOn")) continue;
-        VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "Text"), uno::UNO_QUERY), visit);
-        if (!Flag(page, part + "IsShared"))
-            VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "TextLeft"), uno::UNO_QUERY), visit);
-        if (!Flag(page, "FirstIsShared"))
-            VisitText(uno::Reference<text::XText>(page->getPropertyValue(part + "TextFirst"), uno::UNO_QUERY), visit);
-    }
-}
-
 void VisitEach(const uno::Reference<container::XIndexAccess>& texts, const TVisit& visit) {
     for (sal_Int32 i = 0; i < texts->getCount(); ++i)
         VisitText(uno::Reference<text::XText>(texts->getByIndex(i), uno::UNO_QUERY), visit);
 }
 
 }  // namespace
+
+uno::Sequence<OUString> FormattingProperties(const uno::Reference<beans::XPropertySet>& paragraph) {
+    std::vector<OUString> names;
+    for (const OUString& name : SettableProperties(paragraph, false))
+        if (name != "ParaStyleName") names.push_back(name);
+    return ToSequence(names);
+}
 
 void ForEachParagraph(const uno::Reference<frame::XModel>& document,
                       const std::vector<uno::Reference<beans::XPropertySet>>& pageStyles, const TVisit& visit) {
@@ -68,5 +59,7 @@ void ForEachParagraph(const uno::Reference<frame::XModel>& document,
         VisitText(uno::Reference<text::XText>(frames->getByName(name), uno::UNO_QUERY), visit);
     VisitEach(uno::Reference<text::XFootnotesSupplier>(document, uno::UNO_QUERY_THROW)->getFootnotes(), visit);
     VisitEach(uno::Reference<text::XEndnotesSupplier>(document, uno::UNO_QUERY_THROW)->getEndnotes(), visit);
-    for (const auto& page : pageStyles) VisitHeadersAndFooters(page, visit);
+    for (const auto& page : pageStyles)
+        for (const OUString& name : HeaderFooterTexts(page))
+            VisitText(uno::Reference<text::XText>(page->getPropertyValue(name), uno::UNO_QUERY), visit);
 }

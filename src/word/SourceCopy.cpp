@@ -3,6 +3,7 @@
 #include "LayoutSettings.h"
 #include "MediaDescriptor.h"
 #include "PageStyles.h"
+#include "Paragraphs.h"
 #include "Properties.h"
 #include "UnoText.h"
 
@@ -100,10 +101,7 @@ void TSourceCopy::KeepFirstParagraph(const uno::Reference<frame::XModel>& source
     if (items->hasMoreElements() || !first.is() || !first->supportsService("com.sun.star.text.Paragraph")) return;
     const uno::Reference<beans::XPropertySet> paragraph(first, uno::UNO_QUERY_THROW);
     paragraph->getPropertyValue("ParaStyleName") >>= onlyStyle;
-    std::vector<OUString> names;
-    for (const OUString& name : OwnProperties(paragraph, SettableProperties(paragraph, false)))
-        if (name != "ParaStyleName") names.push_back(name);
-    onlyNames = ToSequence(names);
+    onlyNames = OwnProperties(paragraph, FormattingProperties(paragraph));
     onlyValues = GetValues(paragraph, onlyNames);
 }
 

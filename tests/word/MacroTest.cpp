@@ -6,6 +6,7 @@
 #include "Documents.h"
 #include "EngineProcess.h"
 #include "Engines.h"
+#include "MediaDescriptor.h"
 #include "TempDir.h"
 #include "UnoBridge.h"
 #include "UnoText.h"
@@ -56,10 +57,6 @@ End Sub
 )";
 }
 
-beans::PropertyValue Property(const char* name, const uno::Any& value) {
-    return beans::PropertyValue(rtl::OUString::createFromAscii(name), -1, value, beans::PropertyState_DIRECT_VALUE);
-}
-
 // Opens path in a window of its own with macros allowed; whether marker
 // appeared within a short while of the load.
 bool OpenAllowingMacros(const fs::path& path, const fs::path& marker) {
@@ -68,8 +65,7 @@ bool OpenAllowingMacros(const fs::path& path, const fs::path& marker) {
                           [&process] { process.CheckRunning(); }, nullptr);
     const auto desktop = frame::Desktop::create(connection.Context());
     const beans::PropertyValue options[] = {
-        Property("Hidden", uno::Any(false)),
-        Property("MacroExecutionMode", uno::Any(document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN))};
+        Property("Hidden", false), Property("MacroExecutionMode", document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN)};
     const auto document = desktop->loadComponentFromURL(FileUrl(path.string()), "_blank", 0,
                                                         uno::Sequence<beans::PropertyValue>(options, std::size(options)));
     const bool ran = Eventually([&] { return fs::exists(marker); }, Grace);
