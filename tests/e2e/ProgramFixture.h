@@ -37,7 +37,9 @@ protected:
                 env.push_back(entry);
         env.push_back("QT_QPA_PLATFORM=xcb");
         env.push_back("LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
-        env.push_back("ASAN_OPTIONS=intercept_tls_get_addr=0");  // as the test binaries set it
+        // As the test binaries set it; and full stacks, so that what Qt's
+        // D-Bus thread leaves at exit is seen to be its own and suppressed.
+        env.push_back("ASAN_OPTIONS=intercept_tls_get_addr=0:fast_unwind_on_malloc=0");
         env.push_back("XDG_CONFIG_HOME=" + config.Path().string());
         return TChildProcess({program}, env, Log().string());
     }
