@@ -2,7 +2,7 @@
 // needs of it, at the document's view cursor (Word's selection).
 #pragma once
 
-#include "ParagraphStyles.h"
+#include "StyleNaming.h"
 #include "SysUtils.h"
 
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -12,6 +12,9 @@ class TWriterDocument {
 public:
     // A new empty document, hidden unless visible.
     TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool visible);
+    ~TWriterDocument();
+    TWriterDocument(const TWriterDocument&) = delete;
+    TWriterDocument& operator=(const TWriterDocument&) = delete;
 
     void SetVisible(bool visible);
     // Collapses the selection at the end of the document.
@@ -34,11 +37,16 @@ public:
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
     css::uno::Reference<css::frame::XModel> model;
-    // Inserted documents so far, whose styles take their number.
+    // Inserted documents so far.
     int insertions = 0;
-    // The paragraph styles given to the documents inserted so far.
-    TParagraphStyles paragraphStyles;
+    // The styles the documents inserted so far have brought.
+    TResultStyles styles;
+    // Where the copies of sources are made, removed with the document.
+    String folder;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
+    // Replaces the target's styles by those of the same names in the flat
+    // document at path.
+    void LoadStyles(const String& path);
 };
