@@ -2,6 +2,7 @@
 
 #include "MediaDescriptor.h"
 #include "FlatCopy.h"
+#include "InsertedEdges.h"
 #include "LayoutSettings.h"
 #include "SourceTransform.h"
 #include "UnoText.h"
@@ -111,17 +112,19 @@ void TWriterDocument::InsertFile(const String& path) {
     StoreFlatCopy(desktop, path, stem + ".source.fodt", Model(), [&](const uno::Reference<frame::XModel>& source) {
         if (first) TakeLayoutSettings(Model(), source);
     });
-    const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles);
+    const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles, tabDistance);
     if (copy.replacesEngineStyles) LoadStyles(stem + ".odt");
     const auto selection = ViewCursor(Model());
     const auto at = selection->getText()->createTextCursorByRange(selection->getStart());
     const uno::Reference<document::XDocumentInsertable> insertable(at, uno::UNO_QUERY_THROW);
     insertable->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
-    // The paragraph it went into may be a break's, which had the page style
-    // before it.
     const auto start = at->getText()->createTextCursorByRange(at->getStart());
-    uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)
-        ->setPropertyValue("PageDescName", uno::Any(ToUno(copy.firstPageStyle)));
+    if (!copy.edges.opened) {
+        // The paragraph it went into may be a break's, which had the page
+        // style before it.
+        uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)
+            ->setPropertyValue("PageDescName", uno::Any(ToUno(copy.firstPageStyle)));
+    }
     if (copy.closingParagraph) {
         // Joining the document's last paragraph with the empty one after it
         // keeps the last one's look.
@@ -129,7 +132,14 @@ void TWriterDocument::InsertFile(const String& path) {
         at->goLeft(1, true);
         at->setString(OUString());
     }
-    selection->gotoRange(at->getEnd(), false);
+    // Cursors in the paragraph removed go with it.
+    const auto end = at->getText()->createTextCursorByRange(at->getEnd());
+    if (copy.edges.opened) {
+        selection->gotoRange(uno::Reference<text::XTextRange>(start.get()), false);
+        RemoveOpening(selection, ToUno(copy.firstPageStyle));
+    }
+    selection->gotoRange(uno::Reference<text::XTextRange>(end.get()), false);
+    leftBehind = copy.edges.enclosedEnd && IsEmptyParagraph(uno::Reference<text::XTextRange>(selection.get()));
 }
 
 void TWriterDocument::LoadStyles(const String& path) {
@@ -148,7 +158,9 @@ void TWriterDocument::InsertNextPageBreak() {
     const uno::Any pageStyle = here->getPropertyValue("PageStyleName");
     const auto text = selection->getText();
     const auto at = text->createTextCursorByRange(selection->getStart());
-    text->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
+    if (!leftBehind)
+        text->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
+    leftBehind = false;
     // A paragraph with a page style of its own begins a new page, which the
     // DOC export writes as a next-page section break. The next document goes
     // into it, so it keeps nothing it took from the paragraph before: that
@@ -171,6 +183,8 @@ void TWriterDocument::SetZoomType(sal_Int16 type) { ViewSettings(Model())->setPr
 
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
+    if (leftBehind) RemoveParagraph(uno::Reference<text::XTextRange>(ViewCursor(Model()).get()));
+    leftBehind = false;
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
     } catch (...) {

@@ -8,6 +8,8 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 
+#include <optional>
+
 class TWriterDocument {
 public:
     // A new empty document, hidden unless visible.
@@ -43,6 +45,14 @@ private:
     TResultStyles styles;
     // Where the copies of sources are made, removed with the document.
     String folder;
+    // The selection is in an empty paragraph left behind the table or
+    // section the last inserted document ends in: the next page break
+    // starts there rather than after it, which would take another line,
+    // and a saved document ends before it.
+    bool leftBehind = false;
+    // Where bare tabs fall in the target, in centimetres (see
+    // KeepDefaultTabStops).
+    std::optional<double> tabDistance;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
