@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "PathHelpers.h"
 #include "Unit1.h"
+#include "WordModel.h"
 
 #include <exception>
 
@@ -14,10 +15,6 @@ constexpr int StartDelayMs = 2000;
 constexpr int SaveDelayMs = 7000;
 constexpr int CloseDelayMs = 7000;
 constexpr int FinalDelayMs = 1000;
-constexpr int wdStory = 6;
-constexpr int wdSectionBreakNextPage = 2;
-constexpr int wdPageFitBestFit = 2;
-constexpr int wdFormatDocument = 0;
 
 String StampTime() { return TimeToStr(Now()); }
 
