@@ -1,6 +1,7 @@
 #include "Toolkit.h"
 
 #include "Clock.h"
+#include "QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,10 +23,6 @@
 TApplication* Application = nullptr;
 
 namespace {
-
-QString ToQ(const String& s) { return QString::fromStdString(s); }
-
-String FromQ(const QString& s) { return s.toStdString(); }
 
 void Raise(TObject* sender, const TNotifyEvent& event) {
     if (event) Application->Dispatch([&] { event(sender); });
