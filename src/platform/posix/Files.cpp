@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "TextBytes.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,10 +19,6 @@ struct SearchHandle {
 
 namespace {
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // Glob match of * and ? ('?' is one whole character), ASCII case ignored.
 bool Matches(const char* mask, const char* name) {
     for (; *mask; ++mask) {
@@ -33,10 +31,10 @@ bool Matches(const char* mask, const char* name) {
         if (!*name) return false;
         if (*mask == '?') {
             do ++name;
-            while (IsContinuation(*name));
+            while (IsUtf8Continuation(*name));
             continue;
         }
-        if (Fold(*mask) != Fold(*name)) return false;
+        if (AsciiLower(*mask) != AsciiLower(*name)) return false;
         ++name;
     }
     return !*name;

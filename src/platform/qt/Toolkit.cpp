@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "QtToolkit.h"
+#include "QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,10 +24,6 @@
 TApplication* Application = nullptr;
 
 namespace {
-
-QString ToQ(const String& s) { return QString::fromStdString(s); }
-
-String FromQ(const QString& s) { return s.toStdString(); }
 
 void Raise(TObject* sender, const TNotifyEvent& event) {
     if (event) Application->Dispatch([&] { event(sender); });
