@@ -14,3 +14,6 @@ String ReplaceExt(const String& path, const String& ext);
 bool PathsEqual(const String& a, const String& b);
 // True when path names an existing directory.
 bool IsFolder(const String& path);
+// name inside folder, joined with exactly one "/"; name alone when folder
+// is empty.
+String InFolder(const String& folder, const String& name);

@@ -39,6 +39,20 @@ TEST(PathHelpersTest, ReplaceExtLooksOnlyAfterTheLastSlash) {
     for (const Case& c : cases) EXPECT_EQ(ReplaceExt(c.path, c.ext), c.expected) << c.path;
 }
 
+TEST(PathHelpersTest, InFolderJoinsWithExactlyOneSlash) {
+    struct Case {
+        String folder, name, expected;
+    } cases[] = {
+        {"/home/u/reports", "s.doc", "/home/u/reports/s.doc"},
+        {"/home/u/reports/", "s.doc", "/home/u/reports/s.doc"},
+        {"/home/u/reports//", "s.doc", "/home/u/reports/s.doc"},
+        {"/", "s.doc", "/s.doc"},
+        {"docs", "итог.doc", "docs/итог.doc"},
+        {"", "s.doc", "s.doc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InFolder(c.folder, c.name), c.expected) << c.folder;
+}
+
 TEST(PathHelpersTest, PathsEqualIgnoresLetterCaseIncludingCyrillic) {
     EXPECT_TRUE(PathsEqual("/Docs/OUT.doc", "/docs/out.DOC"));
     EXPECT_TRUE(PathsEqual("/Папка/Отчёт.doc", "/папка/ОТЧЁТ.doc"));
