@@ -118,6 +118,16 @@ TEST_F(MergeTest, AResultWithoutFolderGoesToTheSourceFolderAndItsOldCopyIsSkippe
     EXPECT_FALSE(std::filesystem::exists(Doc("out.doc"))) << "the old result is deleted before Word starts";
 }
 
+TEST_F(MergeTest, ASourceNamedAsTheResultInAnotherCaseIsMerged) {
+    docs.Write("report.doc", "old result");
+    Ready({"a.doc", "Report.doc"}, Doc("report.doc"));
+    ASSERT_EQ(DocList->Count(), 2);
+    Merge();
+    EXPECT_EQ(word->Count(InsertCall("a.doc")), 1);
+    EXPECT_EQ(word->Count(InsertCall("Report.doc")), 1);
+    EXPECT_EQ(word->Count("call Selection.InsertFile"), 2);
+}
+
 TEST_F(MergeTest, HiddenAndLeftOpenWordIsNeitherShownNorClosed) {
     Ready({"a.doc"}, out.Folder() + "all.doc");
     Form1->CheckBox3->SetChecked(false);
