@@ -150,6 +150,16 @@ TEST_F(MergeTest, AFolderTypedWithoutItsSlashIsJoinedToABareResultNameWithOne) {
     std::filesystem::remove(glued);
 }
 
+TEST_F(MergeTest, ASourceNamedAsTheResultInAnotherCaseIsMerged) {
+    docs.Write("report.doc", "old result");
+    Ready({"a.doc", "Report.doc"}, Doc("report.doc"));
+    ASSERT_EQ(DocList->Count(), 2);
+    Merge();
+    EXPECT_EQ(word->Count(InsertCall("a.doc")), 1);
+    EXPECT_EQ(word->Count(InsertCall("Report.doc")), 1);
+    EXPECT_EQ(word->Count("call Selection.InsertFile"), 2);
+}
+
 TEST_F(MergeTest, HiddenAndLeftOpenWordIsNeitherShownNorClosed) {
     Ready({"a.doc"}, out.Folder() + "all.doc");
     Form1->CheckBox3->SetChecked(false);
