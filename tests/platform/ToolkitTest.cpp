@@ -1,5 +1,6 @@
 // Controls and the application object on the offscreen platform.
 #include "Clock.h"
+#include "QtToolkit.h"
 #include "Toolkit.h"
 
 #include <QApplication>
@@ -46,8 +47,8 @@ TEST_F(ToolkitTest, EditRaisesChangeForEveryRealChangeOnly) {
 TEST_F(ToolkitTest, TypingRaisesChangeLikeSettingDoes) {
     form.Show();
     edit->SetFocus();
-    QTest::keyClicks(edit->Widget(), "ab");
-    QTest::keyClick(edit->Widget(), Qt::Key_Backspace);
+    QTest::keyClicks(QtWidget(*edit), "ab");
+    QTest::keyClick(QtWidget(*edit), Qt::Key_Backspace);
     EXPECT_EQ(changes, (std::vector<String>{"a", "ab", "a"}));
 }
 
@@ -60,8 +61,8 @@ TEST_F(ToolkitTest, MemoClearsAndAppendsWholeLines) {
     ASSERT_EQ(memo->LineCount(), 2);
     EXPECT_EQ(memo->Line(0), "первая");
     EXPECT_EQ(memo->Line(1), "second");
-    EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText(), "первая\nsecond");
-    EXPECT_TRUE(static_cast<QPlainTextEdit*>(memo->Widget())->isReadOnly());
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(QtWidget(*memo))->toPlainText(), "первая\nsecond");
+    EXPECT_TRUE(static_cast<QPlainTextEdit*>(QtWidget(*memo))->isReadOnly());
     EXPECT_THROW(memo->Line(2), Exception);
 }
 
@@ -72,7 +73,7 @@ TEST_F(ToolkitTest, FocusNeedsAnEnabledControlOnScreen) {
     EXPECT_THROW(edit->SetFocus(), EInvalidOperation);
     edit->SetEnabled(true);
     EXPECT_NO_THROW(edit->SetFocus());
-    EXPECT_EQ(form.Widget()->focusWidget(), edit->Widget());
+    EXPECT_EQ(QtWidget(form)->focusWidget(), QtWidget(*edit));
 }
 
 TEST(ApplicationTest, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
@@ -85,7 +86,7 @@ TEST(ApplicationTest, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
         if (++clicks == 1) throw EOSError("open /x", ENOENT);
         throw 42;
     };
-    auto* widget = static_cast<QPushButton*>(button->Widget());
+    auto* widget = static_cast<QPushButton*>(QtWidget(*button));
     widget->click();
     widget->click();
     Application->OnException = nullptr;
@@ -104,7 +105,7 @@ TEST(ApplicationTest, TheDefaultReportIsAMessageBoxWithTheProgramTitle) {
         text = box->text();
         box->accept();
     });
-    static_cast<QPushButton*>(button->Widget())->click();
+    static_cast<QPushButton*>(QtWidget(*button))->click();
     EXPECT_EQ(text, "Unable to create directory");
     EXPECT_EQ(title.toStdString(), Application->Title());
     EXPECT_EQ(Application->Title(), "platform_tests");
@@ -121,7 +122,7 @@ TEST(ApplicationTest, ClosingTheMainFormRaisesOnCloseAndEndsTheLoop) {
     form->Close();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(form->Widget()->isVisible());
+    EXPECT_FALSE(QtWidget(*form)->isVisible());
     Application->DestroyForms();
     EXPECT_EQ(destroys, 1);
     EXPECT_EQ(Application->MainForm(), nullptr);
@@ -155,17 +156,17 @@ TEST(ApplicationTest, AWaitingHandlerPaintsButTakesNoInputAndRunsNoTick) {
             return false;
         }
     } painted(&paints);
-    other->Widget()->installEventFilter(&painted);
+    QtWidget(*other)->installEventFilter(&painted);
     int ticksInWait = -1, paintsInWait = -1;
     run->OnClick = [&](TObject*) {
         const QPointF at(5, 5);
-        const QPointF global = other->Widget()->mapToGlobal(at);
-        QCoreApplication::postEvent(other->Widget(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+        const QPointF global = QtWidget(*other)->mapToGlobal(at);
+        QCoreApplication::postEvent(QtWidget(*other), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
                                                                      Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(other->Widget(), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+        QCoreApplication::postEvent(QtWidget(*other), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
                                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-        QCoreApplication::postEvent(form.Widget()->windowHandle(), new QCloseEvent);
-        other->Widget()->update();
+        QCoreApplication::postEvent(QtWidget(form)->windowHandle(), new QCloseEvent);
+        QtWidget(*other)->update();
         timer->SetInterval(5);
         timer->SetEnabled(true);
         paints = 0;
@@ -173,12 +174,12 @@ TEST(ApplicationTest, AWaitingHandlerPaintsButTakesNoInputAndRunsNoTick) {
         ticksInWait = ticks;
         paintsInWait = paints;
     };
-    static_cast<QPushButton*>(run->Widget())->click();
+    static_cast<QPushButton*>(QtWidget(*run))->click();
     EXPECT_EQ(ticksInWait, 0);
     EXPECT_GT(paintsInWait, 0);
     Application->ProcessMessages();
     EXPECT_EQ(ticks, 1) << "the ticks that fell due come at the next turn of events";
     EXPECT_EQ(otherClicks, 0);
     EXPECT_EQ(closes, 0);
-    EXPECT_TRUE(form.Widget()->isVisible());
+    EXPECT_TRUE(QtWidget(form)->isVisible());
 }

@@ -46,7 +46,7 @@ protected:
     Lines Merge() {
         Form1->Memo1->Clear();
         started = Now();
-        static_cast<QPushButton*>(Form1->Button3->Widget())->click();
+        static_cast<QPushButton*>(QtWidget(*Form1->Button3))->click();
         return Log();
     }
     std::int64_t Elapsed(const RecordedCall& call) const { return call.at - started; }
@@ -157,7 +157,7 @@ TEST_F(MergeTest, AFolderTypedWithoutItsSlashIsJoinedToABareResultNameWithOne) {
 // button during the run, which takes no input.
 TEST_F(MergeTest, InputMadeDuringTheRunIsDroppedNotRunAgain) {
     Ready({"a.doc"}, out.Folder() + "all.doc");
-    QWidget* button = Form1->Button3->Widget();
+    QWidget* button = QtWidget(*Form1->Button3);
     const QPointF at(10, 10), global = button->mapToGlobal(at);
     std::vector<QEvent*> input = {
         new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
@@ -177,6 +177,16 @@ TEST_F(MergeTest, InputMadeDuringTheRunIsDroppedNotRunAgain) {
     EXPECT_EQ(log.size(), 5u);
 }
 
+TEST_F(MergeTest, ASourceNamedAsTheResultInAnotherCaseIsMerged) {
+    docs.Write("report.doc", "old result");
+    Ready({"a.doc", "Report.doc"}, Doc("report.doc"));
+    ASSERT_EQ(DocList->Count(), 2);
+    Merge();
+    EXPECT_EQ(word->Count(InsertCall("a.doc")), 1);
+    EXPECT_EQ(word->Count(InsertCall("Report.doc")), 1);
+    EXPECT_EQ(word->Count("call Selection.InsertFile"), 2);
+}
+
 TEST_F(MergeTest, HiddenAndLeftOpenWordIsNeitherShownNorClosed) {
     Ready({"a.doc"}, out.Folder() + "all.doc");
     Form1->CheckBox3->SetChecked(false);
@@ -194,7 +204,7 @@ TEST_F(MergeTest, TheExitOptionClosesTheWindowASecondAfterTheLastLine) {
     Form1->CheckBox2->SetChecked(true);
     Merge();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(Form1->Widget()->isVisible());
+    EXPECT_FALSE(QtWidget(*Form1)->isVisible());
     EXPECT_EQ(Now() - started, 17000);
 }
 

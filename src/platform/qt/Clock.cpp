@@ -1,5 +1,6 @@
 #include "Clock.h"
 
+#include "QtText.h"
 #include "Serving.h"
 
 #include <QDateTime>
@@ -89,5 +90,5 @@ String TimeToStr(std::int64_t time) {
     // The long format may name the time zone ("t" to "tttt"); the log doesn't.
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*")));
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(time).time(), format.trimmed()).toStdString();
+    return FromQ(locale.toString(QDateTime::fromMSecsSinceEpoch(time).time(), format.trimmed()));
 }
