@@ -1,5 +1,7 @@
 #include "Lists.h"
 
+#include "QtText.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QString>
@@ -29,7 +31,7 @@ public:
         collator.setNumericMode(false);
     }
     int Compare(const String& a, const String& b) const {
-        const QString qa = QString::fromStdString(a), qb = QString::fromStdString(b);
+        const QString qa = ToQ(a), qb = ToQ(b);
         if (int c = collator.compare(WithoutHyphens(qa), WithoutHyphens(qb))) return c;
         if (int c = collator.compare(qa, qb)) return c;
         return a.compare(b);

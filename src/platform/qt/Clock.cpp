@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "QtText.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
@@ -54,5 +56,5 @@ String TimeToStr(std::int64_t time) {
     // The long format may name the time zone ("t" to "tttt"); the log doesn't.
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*")));
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(time).time(), format.trimmed()).toStdString();
+    return FromQ(locale.toString(QDateTime::fromMSecsSinceEpoch(time).time(), format.trimmed()));
 }
