@@ -6,6 +6,7 @@
 #include "Paragraphs.h"
 #include "Properties.h"
 #include "SourceFormat.h"
+#include "TempFolders.h"
 #include "UnoText.h"
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -65,7 +66,7 @@ TLoaded::TLoaded(const uno::Reference<frame::XDesktop2>& desktop, const uno::Ref
 }
 
 String MakeFolder() {
-    String path = (std::filesystem::temp_directory_path() / "quirebind-insert-XXXXXX").string();
+    String path = CopiesFolder() + "/XXXXXX";
     if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
     return path;
 }
