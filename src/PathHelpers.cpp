@@ -23,3 +23,9 @@ bool PathsEqual(const TSearchRec& found, const String& a, const String& b, const
 }
 
 bool IsFolder(const String& path) { return DirectoryExists(path); }
+
+String InFolder(const String& folder, const String& name) {
+    if (folder.empty()) return name;
+    const size_t end = folder.find_last_not_of('/');
+    return (end == String::npos ? String() : folder.substr(0, end + 1)) + "/" + name;
+}

@@ -19,3 +19,6 @@ bool PathsEqual(const String& a, const String& b);
 bool PathsEqual(const TSearchRec& found, const String& a, const String& b, const TFileIdentity& bFile);
 // True when path names an existing directory.
 bool IsFolder(const String& path);
+// name inside folder, joined with exactly one "/"; name alone when folder
+// is empty.
+String InFolder(const String& folder, const String& name);

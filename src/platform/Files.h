@@ -62,3 +62,9 @@ bool DirectoryExists(const String& path);
 bool CreateDir(const String& path);
 // Removes a file; false when there was none or it cannot be removed.
 bool DeleteFile(const String& path);
+// True when path names something other than a directory; a symbolic link
+// counts as itself, wherever it points.
+bool FileExists(const String& path);
+// Gives a file a new name, never replacing anything already there; false
+// when it cannot.
+bool RenameFile(const String& from, const String& to);

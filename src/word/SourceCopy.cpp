@@ -5,6 +5,7 @@
 #include "PageStyles.h"
 #include "Paragraphs.h"
 #include "Properties.h"
+#include "SourceFormat.h"
 #include "UnoText.h"
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -81,6 +82,7 @@ TSourceCopy::TSourceCopy(const uno::Reference<frame::XDesktop2>& desktop, const 
         TOwnPageStyles pageStyles;
         std::vector<uno::Reference<beans::XPropertySet>> madeParagraphStyles;
         const TLoaded source(desktop, target, path);
+        CheckReadAsWhatItIs(path, source.model);
         pageStyles = GiveOwnPageStyles(source.model, prefix);
         madeParagraphStyles = paragraphStyles.GiveOwnStyles(source.model, pageStyles.styles, prefix);
         if (takeSettings) TakeLayoutSettings(target, source.model);

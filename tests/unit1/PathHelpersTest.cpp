@@ -42,6 +42,20 @@ TEST(PathHelpersTest, ReplaceExtLooksOnlyAfterTheLastSlash) {
     for (const Case& c : cases) EXPECT_EQ(ReplaceExt(c.path, c.ext), c.expected) << c.path;
 }
 
+TEST(PathHelpersTest, InFolderJoinsWithExactlyOneSlash) {
+    struct Case {
+        String folder, name, expected;
+    } cases[] = {
+        {"/home/u/reports", "s.doc", "/home/u/reports/s.doc"},
+        {"/home/u/reports/", "s.doc", "/home/u/reports/s.doc"},
+        {"/home/u/reports//", "s.doc", "/home/u/reports/s.doc"},
+        {"/", "s.doc", "/s.doc"},
+        {"docs", "итог.doc", "docs/итог.doc"},
+        {"", "s.doc", "s.doc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InFolder(c.folder, c.name), c.expected) << c.folder;
+}
+
 // Two spellings are one file where the file system makes them one: links,
 // "." and "..", hard links; never two files whose names differ in case.
 TEST(PathHelpersTest, PathsAreEqualWhenTheyNameTheSameFile) {

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "QtToolkit.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ bool TSaveDialog::Execute() {
 }
 
 String BrowseForFolderDialog(TForm* owner, const String& root, const String& title) {
-    QFileDialog dialog(owner ? owner->Widget() : nullptr, ToQ(title), ToQ(root));
+    QFileDialog dialog(owner ? QtWidget(*owner) : nullptr, ToQ(title), ToQ(root));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);

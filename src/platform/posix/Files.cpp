@@ -3,6 +3,7 @@
 #include "TextBytes.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -210,3 +211,17 @@ bool DirectoryExists(const String& path) {
 bool CreateDir(const String& path) { return mkdir(path.c_str(), 0777) == 0; }
 
 bool DeleteFile(const String& path) { return unlink(path.c_str()) == 0; }
+
+bool FileExists(const String& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool RenameFile(const String& from, const String& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL) return false;
+    // A file system without the no-replace flag: the gap between the test
+    // and the rename is as narrow as it gets there.
+    struct stat st {};
+    return lstat(to.c_str(), &st) != 0 && errno == ENOENT && rename(from.c_str(), to.c_str()) == 0;
+}
