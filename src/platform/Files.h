@@ -3,6 +3,7 @@
 
 #include "SysUtils.h"
 
+#include <cstdint>
 #include <memory>
 
 // Attribute bits of the directory search.
@@ -19,7 +20,10 @@ struct TSearchRec {
 };
 
 // Starts a search for pattern ("folder/" followed by a name with the
-// wildcards * and ?, matched without regard to ASCII case). Entries whose
+// wildcards * and ?, matched without regard to ASCII case). A name matches
+// when it does or when its short form does: the name with its extension cut
+// to three characters, as Windows matches the short names it gives long
+// extensions, so "*.doc" finds "a.docx" but not "a.doc.bak". Entries whose
 // attributes include hidden or directory are skipped unless attr holds that
 // bit; dot files count as hidden. Entries that are neither regular files
 // nor directories (FIFOs, sockets, devices, dangling links) are never found.
@@ -29,9 +33,38 @@ int FindFirst(const String& pattern, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
 
-// True when path names an existing directory (links followed).
+// What tells one file from another: the device and the inode.
+struct TFileIdentity {
+    bool Exists = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    // Set where the file system numbers names rather than files (FUSE):
+    // there two spellings of one file on a case-blind file system differ.
+    bool NumberedByName = false;
+    bool operator==(const TFileIdentity& other) const {
+        return Exists == other.Exists && Device == other.Device && Inode == other.Inode;
+    }
+};
+
+// The identity of the file path names, links followed; Exists is false
+// when it names nothing.
+TFileIdentity FileIdentity(const String& path);
+// True when a and b name one existing file as the file system decides: the
+// same device and inode or, where names are numbered (see above), spellings
+// that the folders do not list as files of their own.
+bool SameFile(const String& a, const String& b);
+// SameFile for the entry the search found last, at path, and file, at
+// filePath, looked up once for the whole search. Cheaper than SameFile.
+bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity& file, const String& filePath);
+
 bool DirectoryExists(const String& path);
 // Creates one directory; false when it cannot.
 bool CreateDir(const String& path);
 // Removes a file; false when there was none or it cannot be removed.
 bool DeleteFile(const String& path);
+// True when path names something other than a directory; a symbolic link
+// counts as itself, wherever it points.
+bool FileExists(const String& path);
+// Gives a file a new name, never replacing anything already there; false
+// when it cannot.
+bool RenameFile(const String& from, const String& to);

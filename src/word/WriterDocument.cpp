@@ -5,6 +5,7 @@
 #include "InsertedEdges.h"
 #include "LayoutSettings.h"
 #include "SourceTransform.h"
+#include "TempFolders.h"
 #include "UnoText.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
@@ -43,7 +44,7 @@ uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XMo
 }
 
 String MakeFolder() {
-    String path = (std::filesystem::temp_directory_path() / "quirebind-insert-XXXXXX").string();
+    String path = CopiesFolder() + "/XXXXXX";
     if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
     return path;
 }
