@@ -39,8 +39,8 @@ void ScanSourceFolder(TForm1& form) {
     TSearchRec entry;
     if (FindFirst(SourcePath + "*.doc", SearchAttr, entry) == 0) {
         do {
-            const String path = SourcePath + entry.Name;
-            if (!PathsEqual(entry, path, result, resultFile)) DocList->Add(path);
+            String path = SourcePath + entry.Name;
+            if (!PathsEqual(entry, path, result, resultFile)) DocList->Add(std::move(path));
         } while (FindNext(entry) == 0);
         FindClose(entry);
     }

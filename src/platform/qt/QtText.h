@@ -6,6 +6,8 @@
 
 #include <QString>
 
-inline QString ToQ(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+#include <string_view>
+
+inline QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 inline String FromQ(const QString& s) { return s.toUtf8().toStdString(); }
