@@ -174,8 +174,9 @@ int TWatch::Run() {
 int main(int argc, char** argv) {
     TArguments arguments;
     if (!Parse(argc, argv, arguments) || !StartedByTheModule(arguments)) {
-        std::fprintf(stderr, "usage: quirebind-engine-watch TEMP PROFILE SOCKET... -- PROGRAM ARGUMENT...\n"
-                             "with the lifeline as fd 3 and the profile's lock as fd 4\n");
+        std::fprintf(stderr,
+                     "usage: quirebind-engine-watch TEMP PROFILE SOCKET... -- PROGRAM ARGUMENT...\n"
+                     "with the lifeline as fd 3 and the profile's lock as fd 4\n");
         return 2;
     }
     // Processes of the engine that lose their parent come to the watcher.

@@ -15,7 +15,9 @@ namespace {
 constexpr const char* PipeFolder = "/tmp";
 constexpr const char* PipeNameFile = "/quirebind-pipe";
 
-String SocketPath(const String& pipeName) { return PipeFolder + ("/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName); }
+String SocketPath(const String& pipeName) {
+    return PipeFolder + ("/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName);
+}
 
 // The office names it by the MD5 of its profile's URL as UTF-16 code
 // units, in hexadecimal without leading zeros.
