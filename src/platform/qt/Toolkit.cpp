@@ -1,6 +1,5 @@
 #include "Toolkit.h"
 
-#include "Clock.h"
 #include "QtToolkit.h"
 
 #include <QApplication>
@@ -177,35 +176,6 @@ int TMemo::LineCount() const {
 String TMemo::Line(int index) const {
     if (index < 0 || index >= LineCount()) throw Exception("Line index out of bounds (" + IntToStr(index) + ")");
     return FromQ(static_cast<QPlainTextEdit*>(QtWidget(*this))->document()->findBlockByNumber(index).text());
-}
-
-TTimer::TTimer(TForm*)
-    : source(Clock().CreateTickSource([this] {
-          if (enabled) Raise(this, OnTimer);
-      })) {}
-
-TTimer::~TTimer() = default;
-
-void TTimer::SetEnabled(bool on) {
-    if (on == enabled) return;
-    enabled = on;
-    if (enabled)
-        Restart();
-    else
-        source->Stop();
-}
-
-void TTimer::SetInterval(int ms) {
-    if (ms == interval) return;
-    interval = ms;
-    if (enabled) Restart();
-}
-
-void TTimer::Restart() {
-    if (interval > 0)
-        source->Start(interval);
-    else
-        source->Stop();
 }
 
 TForm::TForm() : TWinControl(this, MakeNative(new FormWindow(this))) {}
