@@ -1,31 +1,12 @@
 #include "Automation.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <map>
 
 namespace {
 
-String Folder(const String& path) { return path.substr(0, path.rfind('/') + 1); }
-
-String ExecutableFolder() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? Folder(String(buffer, static_cast<size_t>(n))) : String("./");
-}
-
-// Beside the executable in a build tree, in lib/quirebind/ once installed.
-String ModulePath(const String& file) {
-    const String folder = ExecutableFolder();
-    const String beside = folder + file;
-    return access(beside.c_str(), F_OK) == 0 ? beside : folder + "../lib/quirebind/" + file;
-}
-
+// Servers that stand in for the system's, by lowercased programmatic id.
 std::map<String, TServerFactory>& Servers() {
-    static std::map<String, TServerFactory> servers = {
-        {"word.application", ModuleServer(ModulePath("quirebind-word.so"), "Word.Application")},
-    };
+    static std::map<String, TServerFactory> servers;
     return servers;
 }
 
@@ -79,20 +60,7 @@ void RegisterAutomationServer(const String& progId, TServerFactory factory) {
 
 Variant CreateOleObject(const String& progId) {
     const auto it = Servers().find(AnsiLowerCase(progId));
-    if (it == Servers().end()) throw EOleError("Invalid class string: " + progId);
-    std::shared_ptr<TAutomationObject> object = it->second();
+    std::shared_ptr<TAutomationObject> object = it == Servers().end() ? CreateSystemObject(progId) : it->second();
     if (!object) throw EOleError(progId + ": the server created no object");
     return Variant(std::move(object));
-}
-
-TServerFactory ModuleServer(const String& modulePath, const String& progId) {
-    return [modulePath, progId]() -> std::shared_ptr<TAutomationObject> {
-        using Create = TAutomationObject* (*)(const char*);
-        // Loaded once and kept: objects of the module may outlive any caller.
-        void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) throw EOleError(progId + ": cannot load " + modulePath + ": " + dlerror());
-        auto create = reinterpret_cast<Create>(dlsym(module, "QuirebindCreateAutomationObject"));
-        if (!create) throw EOleError(progId + ": " + modulePath + " is not an automation server");
-        return std::shared_ptr<TAutomationObject>(create(progId.c_str()));
-    };
 }
