@@ -27,7 +27,7 @@ String StampTime() { return TimeToStr(Now()); }
 bool CreateFolderChain(const String& folder) {
     if (folder.empty()) throw Exception("Unable to create directory");
     String path = folder;
-    if (path.back() == '/') path.pop_back();
+    if (path.back() == PathDelim) path.pop_back();
     if (Length(path) < 3 || DirectoryExists(path) || FolderPart(path) == path) return true;
     return CreateFolderChain(FolderPart(path)) && CreateDir(path);
 }
@@ -112,7 +112,7 @@ void CloseWord(TForm1& form, Variant& WordApp, Held& held) {
 }
 
 void RunWord(TForm1& form, Variant& WordApp, Held& held) {
-    DeleteFile(DestFile);
+    RemoveFile(DestFile);
     WordApp = CreateOleObject("Word.Application");
     Sleep(StartDelayMs);
     std::exception_ptr failure;

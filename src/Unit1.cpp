@@ -95,7 +95,7 @@ void TForm1::FormCreate(TObject*) {
     Button3->SetEnabled(false);
     Timer1->SetEnabled(true);
     SettingsReg = new TRegistry;
-    SettingsReg->SetRootKey(TRootKey::HKEY_CURRENT_USER);
+    SettingsReg->SetRootKey(HKEY_CURRENT_USER);
     LoadSettings(*this);
     Edit1->SetText(SourcePath);
     Edit2->SetText(DestFile);

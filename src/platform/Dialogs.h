@@ -27,6 +27,8 @@ public:
     unsigned Options = 0;
 };
 
-// A modal folder chooser over owner that starts at root with nothing
-// selected; the chosen folder's path, or empty text when cancelled.
-String BrowseForFolderDialog(TForm* owner, const String& root, const String& title);
+// A modal folder chooser over owner that starts at the computer's drives
+// (on Windows the My Computer folder, elsewhere "/") with nothing selected;
+// the chosen folder's path, or empty text when cancelled or when the choice
+// has no file-system path.
+String BrowseForFolderDialog(TForm* owner, const String& title);

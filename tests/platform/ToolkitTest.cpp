@@ -1,4 +1,5 @@
 // Controls and the application object on the offscreen platform.
+#include "QtToolkit.h"
 #include "Toolkit.h"
 
 #include <QApplication>
@@ -42,8 +43,8 @@ TEST_F(ToolkitTest, EditRaisesChangeForEveryRealChangeOnly) {
 TEST_F(ToolkitTest, TypingRaisesChangeLikeSettingDoes) {
     form.Show();
     edit->SetFocus();
-    QTest::keyClicks(edit->Widget(), "ab");
-    QTest::keyClick(edit->Widget(), Qt::Key_Backspace);
+    QTest::keyClicks(QtWidget(*edit), "ab");
+    QTest::keyClick(QtWidget(*edit), Qt::Key_Backspace);
     EXPECT_EQ(changes, (std::vector<String>{"a", "ab", "a"}));
 }
 
@@ -56,8 +57,8 @@ TEST_F(ToolkitTest, MemoClearsAndAppendsWholeLines) {
     ASSERT_EQ(memo->LineCount(), 2);
     EXPECT_EQ(memo->Line(0), "первая");
     EXPECT_EQ(memo->Line(1), "second");
-    EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText(), "первая\nsecond");
-    EXPECT_TRUE(static_cast<QPlainTextEdit*>(memo->Widget())->isReadOnly());
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(QtWidget(*memo))->toPlainText(), "первая\nsecond");
+    EXPECT_TRUE(static_cast<QPlainTextEdit*>(QtWidget(*memo))->isReadOnly());
     EXPECT_THROW(memo->Line(2), Exception);
 }
 
@@ -68,7 +69,7 @@ TEST_F(ToolkitTest, FocusNeedsAnEnabledControlOnScreen) {
     EXPECT_THROW(edit->SetFocus(), EInvalidOperation);
     edit->SetEnabled(true);
     EXPECT_NO_THROW(edit->SetFocus());
-    EXPECT_EQ(form.Widget()->focusWidget(), edit->Widget());
+    EXPECT_EQ(QtWidget(form)->focusWidget(), QtWidget(*edit));
 }
 
 TEST(ApplicationTest, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
@@ -81,7 +82,7 @@ TEST(ApplicationTest, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
         if (++clicks == 1) throw EOSError("open /x", ENOENT);
         throw 42;
     };
-    auto* widget = static_cast<QPushButton*>(button->Widget());
+    auto* widget = static_cast<QPushButton*>(QtWidget(*button));
     widget->click();
     widget->click();
     Application->OnException = nullptr;
@@ -100,7 +101,7 @@ TEST(ApplicationTest, TheDefaultReportIsAMessageBoxWithTheProgramTitle) {
         text = box->text();
         box->accept();
     });
-    static_cast<QPushButton*>(button->Widget())->click();
+    static_cast<QPushButton*>(QtWidget(*button))->click();
     EXPECT_EQ(text, "Unable to create directory");
     EXPECT_EQ(title.toStdString(), Application->Title());
     EXPECT_EQ(Application->Title(), "platform_tests");
@@ -117,7 +118,7 @@ TEST(ApplicationTest, ClosingTheMainFormRaisesOnCloseAndEndsTheLoop) {
     form->Close();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(form->Widget()->isVisible());
+    EXPECT_FALSE(QtWidget(*form)->isVisible());
     Application->DestroyForms();
     EXPECT_EQ(destroys, 1);
     EXPECT_EQ(Application->MainForm(), nullptr);

@@ -40,7 +40,7 @@ protected:
     Lines Merge() {
         Form1->Memo1->Clear();
         started = Now();
-        static_cast<QPushButton*>(Form1->Button3->Widget())->click();
+        static_cast<QPushButton*>(QtWidget(*Form1->Button3))->click();
         return Log();
     }
     std::int64_t Elapsed(const RecordedCall& call) const { return call.at - started; }
@@ -112,7 +112,7 @@ TEST_F(MergeTest, TheExitOptionClosesTheWindowASecondAfterTheLastLine) {
     Form1->CheckBox2->SetChecked(true);
     Merge();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(Form1->Widget()->isVisible());
+    EXPECT_FALSE(QtWidget(*Form1)->isVisible());
     EXPECT_EQ(Now() - started, 17000);
 }
 

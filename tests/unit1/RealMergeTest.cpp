@@ -34,7 +34,7 @@ protected:
     }
     Lines Merge() {
         Form1->Memo1->Clear();
-        static_cast<QPushButton*>(Form1->Button3->Widget())->click();
+        static_cast<QPushButton*>(QtWidget(*Form1->Button3))->click();
         return Log();
     }
     // The log of a run in which only the named documents failed.

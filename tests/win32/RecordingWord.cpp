@@ -4,28 +4,16 @@
 #include "RecordingWord.h"
 
 #include "CallText.h"
+#include "WideText.h"
 
 #include <windows.h>
 #include <oleauto.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <optional>
 
 namespace {
-
-std::wstring Wide(const String& text) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
-
-String Narrow(const wchar_t* text, size_t length) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    String narrow(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), narrow.data(), n, nullptr, nullptr);
-    return narrow;
-}
 
 struct Options {
     std::wstring record;

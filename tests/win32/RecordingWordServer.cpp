@@ -1,5 +1,7 @@
 #include "RecordingWordServer.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <fstream>
@@ -17,7 +19,7 @@ void SetDefault(const std::wstring& key, const std::wstring& value) {
     HKEY handle;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
         ERROR_SUCCESS)
-        throw std::runtime_error("cannot create HKLM\\" + Utf8(key));
+        throw std::runtime_error("cannot create HKLM\\" + Narrow(key));
     RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(handle);
@@ -40,15 +42,10 @@ std::filesystem::path FreshFolder() {
 
 }  // namespace
 
-String Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return String(text.begin(), text.end());
-}
-
 RecordingWordServer::RecordingWordServer(const std::vector<String>& options) : folder(FreshFolder()) {
     std::wstring commandLine = Quoted((ProgramFolder() / "recording-word.exe").wstring()) + L" " + Quoted(Record().wstring());
     for (const String& option : options)
-        commandLine += L" " + Quoted(std::filesystem::path(std::u8string(option.begin(), option.end())).wstring());
+        commandLine += L" " + Quoted(Wide(option));
     Register(commandLine);
 }
 

@@ -34,6 +34,3 @@ public:
 private:
     std::filesystem::path folder;
 };
-
-// Text in UTF-8 for the platform, from a path or wide text, and back.
-String Utf8(const std::filesystem::path& path);

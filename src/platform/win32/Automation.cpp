@@ -2,44 +2,16 @@
 // bound through IDispatch by member name with named arguments.
 #include "Automation.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 #include <oleauto.h>
 
-#include <cstdio>
-
 namespace {
-
-std::wstring Wide(const String& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
-
-String Narrow(const wchar_t* text, size_t length) {
-    if (length == 0) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    String narrow(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), narrow.data(), n, nullptr, nullptr);
-    return narrow;
-}
 
 String FromBstr(BSTR text) { return text ? Narrow(text, SysStringLen(text)) : String(); }
 
-// The system's text for a failed call, with its code.
-String Reason(HRESULT hr) {
-    wchar_t* message = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    String text = message ? Narrow(message, wcslen(message)) : String();
-    LocalFree(message);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-    return text.empty() ? String(code) : text + " (" + code + ")";
-}
+String Reason(HRESULT hr) { return SystemMessage(static_cast<unsigned long>(hr)); }
 
 // What the server said of an exception it raised.
 String Described(EXCEPINFO& info) {
@@ -222,6 +194,12 @@ Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vect
 }
 
 }  // namespace
+
+TOleApartment::TOleApartment() : entered(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+
+TOleApartment::~TOleApartment() {
+    if (entered) CoUninitialize();
+}
 
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     CLSID clsid;

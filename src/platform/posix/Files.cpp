@@ -82,6 +82,9 @@ int FindNext(TSearchRec& rec) {
 
 void FindClose(TSearchRec& rec) { rec.Handle.reset(); }
 
+const char PathDelim = '/';
+const char* const PathDelimiters = "/";
+
 bool DirectoryExists(const String& path) {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -89,4 +92,4 @@ bool DirectoryExists(const String& path) {
 
 bool CreateDir(const String& path) { return mkdir(path.c_str(), 0777) == 0; }
 
-bool DeleteFile(const String& path) { return unlink(path.c_str()) == 0; }
+bool RemoveFile(const String& path) { return unlink(path.c_str()) == 0; }

@@ -1,6 +1,6 @@
 #include "Toolkit.h"
 
-#include "Clock.h"
+#include "QtToolkit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,56 +61,70 @@ private:
     TForm* form;
 };
 
-TWinControl::TWinControl(TWinControl* parent, QWidget* w) : widget(w), form(parent->form) {
-    widget->setParent(parent->widget);
+struct TNativeApplication {
+    TNativeApplication(int& argc, char** argv) : qt(argc, argv) {}
+    QApplication qt;
+    QTranslator translator;
+};
+
+namespace {
+
+std::unique_ptr<TNativeControl> MakeNative(QWidget* widget) { return std::make_unique<TNativeControl>(widget); }
+
+}  // namespace
+
+TWinControl::TWinControl(TWinControl* parent, std::unique_ptr<TNativeControl> w) : native(std::move(w)), form(parent->form) {
+    QtWidget(*this)->setParent(QtWidget(*parent));
     parent->children.push_back(this);
 }
 
-TWinControl::TWinControl(TForm* owner, QWidget* w) : widget(w), form(owner) {}
+TWinControl::TWinControl(TForm* owner, std::unique_ptr<TNativeControl> w) : native(std::move(w)), form(owner) {}
+
+TWinControl::~TWinControl() = default;
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
-    widget->setGeometry(left, top, width, height);
+    QtWidget(*this)->setGeometry(left, top, width, height);
 }
 
-bool TWinControl::Enabled() const { return widget->isEnabled(); }
+bool TWinControl::Enabled() const { return QtWidget(*this)->isEnabled(); }
 
-void TWinControl::SetEnabled(bool enabled) { widget->setEnabled(enabled); }
+void TWinControl::SetEnabled(bool enabled) { QtWidget(*this)->setEnabled(enabled); }
 
 void TWinControl::SetFocus() {
-    if (!widget->isEnabled() || !widget->isVisible())
+    if (!QtWidget(*this)->isEnabled() || !QtWidget(*this)->isVisible())
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
-    widget->setFocus(Qt::OtherFocusReason);
+    QtWidget(*this)->setFocus(Qt::OtherFocusReason);
 }
 
-void TWinControl::CollectTabChain(std::vector<QWidget*>& chain) const {
+void TWinControl::CollectTabChain(std::vector<const TWinControl*>& chain) const {
     std::vector<TWinControl*> ordered = children;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TWinControl* a, const TWinControl* b) { return a->tabOrder < b->tabOrder; });
     for (const TWinControl* child : ordered) {
-        if (child->widget->focusPolicy() & Qt::TabFocus) chain.push_back(child->widget);
+        chain.push_back(child);
         child->CollectTabChain(chain);
     }
 }
 
 // Classic group frame: the caption sits on the frame's top line, so controls
 // placed 16 pixels down stand inside the frame as laid out.
-TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, new QGroupBox) {
-    Widget()->setStyleSheet(
+TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, MakeNative(new QGroupBox)) {
+    QtWidget(*this)->setStyleSheet(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }");
 }
 
 void TGroupBox::SetCaption(const String& caption) {
-    static_cast<QGroupBox*>(Widget())->setTitle(ToQ(caption));
+    static_cast<QGroupBox*>(QtWidget(*this))->setTitle(ToQ(caption));
 }
 
-TEdit::TEdit(TWinControl* parent) : TWinControl(parent, new QLineEdit) {
-    QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::textChanged, [this] { TextChanged(); });
+TEdit::TEdit(TWinControl* parent) : TWinControl(parent, MakeNative(new QLineEdit)) {
+    QObject::connect(static_cast<QLineEdit*>(QtWidget(*this)), &QLineEdit::textChanged, [this] { TextChanged(); });
 }
 
-String TEdit::Text() const { return FromQ(static_cast<QLineEdit*>(Widget())->text()); }
+String TEdit::Text() const { return FromQ(static_cast<QLineEdit*>(QtWidget(*this))->text()); }
 
-void TEdit::SetText(const String& text) { static_cast<QLineEdit*>(Widget())->setText(ToQ(text)); }
+void TEdit::SetText(const String& text) { static_cast<QLineEdit*>(QtWidget(*this))->setText(ToQ(text)); }
 
 void TEdit::TextChanged() {
     String now = Text();
@@ -119,109 +133,81 @@ void TEdit::TextChanged() {
     Raise(this, OnChange);
 }
 
-TButton::TButton(TWinControl* parent) : TWinControl(parent, new QPushButton) {
-    auto* button = static_cast<QPushButton*>(Widget());
+TButton::TButton(TWinControl* parent) : TWinControl(parent, MakeNative(new QPushButton)) {
+    auto* button = static_cast<QPushButton*>(QtWidget(*this));
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, [this] { Raise(this, OnClick); });
 }
 
 void TButton::SetCaption(const String& caption) {
-    static_cast<QPushButton*>(Widget())->setText(ToQ(caption));
+    static_cast<QPushButton*>(QtWidget(*this))->setText(ToQ(caption));
 }
 
-TCheckBox::TCheckBox(TWinControl* parent) : TWinControl(parent, new QCheckBox) {}
+TCheckBox::TCheckBox(TWinControl* parent) : TWinControl(parent, MakeNative(new QCheckBox)) {}
 
 void TCheckBox::SetCaption(const String& caption) {
-    static_cast<QCheckBox*>(Widget())->setText(ToQ(caption));
+    static_cast<QCheckBox*>(QtWidget(*this))->setText(ToQ(caption));
 }
 
-bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
+bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(QtWidget(*this))->isChecked(); }
 
-void TCheckBox::SetChecked(bool checked) { static_cast<QCheckBox*>(Widget())->setChecked(checked); }
+void TCheckBox::SetChecked(bool checked) { static_cast<QCheckBox*>(QtWidget(*this))->setChecked(checked); }
 
-TMemo::TMemo(TWinControl* parent) : TWinControl(parent, new QPlainTextEdit) {
-    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+TMemo::TMemo(TWinControl* parent) : TWinControl(parent, MakeNative(new QPlainTextEdit)) {
+    auto* edit = static_cast<QPlainTextEdit*>(QtWidget(*this));
     edit->setReadOnly(true);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setLayoutDirection(Qt::LeftToRight);
 }
 
-void TMemo::Clear() { static_cast<QPlainTextEdit*>(Widget())->clear(); }
+void TMemo::Clear() { static_cast<QPlainTextEdit*>(QtWidget(*this))->clear(); }
 
 void TMemo::Add(const String& line) {
-    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    auto* edit = static_cast<QPlainTextEdit*>(QtWidget(*this));
     edit->appendPlainText(ToQ(line));
     edit->viewport()->repaint();
 }
 
 int TMemo::LineCount() const {
-    const auto* document = static_cast<QPlainTextEdit*>(Widget())->document();
+    const auto* document = static_cast<QPlainTextEdit*>(QtWidget(*this))->document();
     return document->isEmpty() ? 0 : document->blockCount();
 }
 
 String TMemo::Line(int index) const {
     if (index < 0 || index >= LineCount()) throw Exception("Line index out of bounds (" + IntToStr(index) + ")");
-    return FromQ(static_cast<QPlainTextEdit*>(Widget())->document()->findBlockByNumber(index).text());
+    return FromQ(static_cast<QPlainTextEdit*>(QtWidget(*this))->document()->findBlockByNumber(index).text());
 }
 
-TTimer::TTimer(TForm*)
-    : source(Clock().CreateTickSource([this] {
-          if (enabled) Raise(this, OnTimer);
-      })) {}
-
-TTimer::~TTimer() = default;
-
-void TTimer::SetEnabled(bool on) {
-    if (on == enabled) return;
-    enabled = on;
-    if (enabled)
-        Restart();
-    else
-        source->Stop();
-}
-
-void TTimer::SetInterval(int ms) {
-    if (ms == interval) return;
-    interval = ms;
-    if (enabled) Restart();
-}
-
-void TTimer::Restart() {
-    if (interval > 0)
-        source->Start(interval);
-    else
-        source->Stop();
-}
-
-TForm::TForm() : TWinControl(this, new FormWindow(this)) {}
+TForm::TForm() : TWinControl(this, MakeNative(new FormWindow(this))) {}
 
 TForm::~TForm() {
-    delete Widget();
+    delete QtWidget(*this);
 }
 
-void TForm::SetCaption(const String& caption) { Widget()->setWindowTitle(ToQ(caption)); }
+void TForm::SetCaption(const String& caption) { QtWidget(*this)->setWindowTitle(ToQ(caption)); }
 
-void TForm::SetPosition(int left, int top) { Widget()->move(left, top); }
+void TForm::SetPosition(int left, int top) { QtWidget(*this)->move(left, top); }
 
-void TForm::SetClientSize(int width, int height) { Widget()->setFixedSize(width, height); }
+void TForm::SetClientSize(int width, int height) { QtWidget(*this)->setFixedSize(width, height); }
 
 void TForm::Show() {
+    std::vector<const TWinControl*> controls;
+    CollectTabChain(controls);
     std::vector<QWidget*> chain;
-    CollectTabChain(chain);
+    for (const TWinControl* control : controls)
+        if (QtWidget(*control)->focusPolicy() & Qt::TabFocus) chain.push_back(QtWidget(*control));
     for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-    Widget()->show();
+    QtWidget(*this)->show();
 }
 
-void TForm::Close() { Widget()->close(); }
-
-HWND TForm::Handle() const { return static_cast<HWND>(Widget()->winId()); }
+void TForm::Close() { QtWidget(*this)->close(); }
 
 void TForm::Closed() {
     Raise(this, OnClose);
     if (Application->MainForm() == this) Application->MainFormClosed();
 }
 
-TApplication::TApplication(int& argc, char** argv) : qt(std::make_unique<QApplication>(argc, argv)) {
+TApplication::TApplication(int& argc, char** argv) : native(std::make_unique<TNativeApplication>(argc, argv)) {
     Application = this;
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -237,9 +223,9 @@ void TApplication::Initialize() {
     // parent's font.
     QApplication::setFont(DialogFont());
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
-    translator = std::make_unique<QTranslator>();
-    if (translator->load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator.get());
+    QTranslator& translator = native->translator;
+    if (translator.load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
 }
 
 void TApplication::Adopt(TForm* form) {
