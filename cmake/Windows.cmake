@@ -12,17 +12,20 @@ add_library(qb_platform STATIC
   src/platform/Lists.cpp
   src/platform/SysUtils.cpp
   src/platform/Timer.cpp
+  src/platform/Toolkit.cpp
   src/platform/win32/Automation.cpp
   src/platform/win32/Clock.cpp
+  src/platform/win32/Dialogs.cpp
   src/platform/win32/Files.cpp
   src/platform/win32/Lists.cpp
   src/platform/win32/Registry.cpp
   src/platform/win32/SysUtils.cpp
+  src/platform/win32/Toolkit.cpp
   src/platform/win32/WideText.cpp
   src/platform/win32/WindowList.cpp
 )
 target_include_directories(qb_platform PUBLIC src/platform src/platform/win32)
-target_link_libraries(qb_platform PUBLIC advapi32 user32 ole32 oleaut32 uuid)
+target_link_libraries(qb_platform PUBLIC advapi32 comctl32 comdlg32 gdi32 ole32 oleaut32 shell32 user32 uuid)
 
 if(QB_TESTS)
   enable_testing()

@@ -64,7 +64,7 @@ TForm1::TForm1() {
     SaveDialog1 = Own<TSaveDialog>(this);
     SaveDialog1->DefaultExt = "*.doc";
     SaveDialog1->Filter = "Документы Word|*.doc|Все файлы|*.*";
-    SaveDialog1->Options = ofOverwritePrompt | ofPathMustExist;
+    SaveDialog1->Options = ofOverwritePrompt | ofPathMustExist | ofNoNetworkButton;
 
     Timer1 = Own<TTimer>(this);
     Timer1->SetEnabled(false);

@@ -103,20 +103,6 @@ Variant CreateOleObject(const String& progId);
 // on Windows, the module beside the program elsewhere.
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId);
 
-// Automation on the calling thread for the object's lifetime: on Windows a
-// single-threaded COM apartment, left again at the end only when entering it
-// succeeded; nothing elsewhere. The application object holds one.
-class TOleApartment {
-public:
-    TOleApartment();
-    ~TOleApartment();
-    TOleApartment(const TOleApartment&) = delete;
-    TOleApartment& operator=(const TOleApartment&) = delete;
-
-private:
-    bool entered = false;
-};
-
 // A server carried out by a loadable module, which exports
 //   extern "C" TAutomationObject* QuirebindCreateAutomationObject(const char* progId)
 // The module is loaded on the first creation; a module that cannot be

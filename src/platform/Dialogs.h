@@ -5,8 +5,10 @@
 #include "Toolkit.h"
 
 enum TSaveOption : unsigned {
-    ofOverwritePrompt = 1,  // ask before an existing file is replaced
-    ofPathMustExist = 2,    // the chosen file's folder must exist
+    ofOverwritePrompt = 1,   // ask before an existing file is replaced
+    ofPathMustExist = 2,     // the chosen file's folder must exist
+    ofNoNetworkButton = 4,   // no network button, where the dialog has one
+    ofReadOnly = 8,          // the read-only check box, set as the user left it
 };
 
 class TSaveDialog : public TComponent {

@@ -23,9 +23,6 @@ String ModulePath(const String& file) {
 
 }  // namespace
 
-TOleApartment::TOleApartment() = default;
-TOleApartment::~TOleApartment() = default;
-
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     if (AnsiLowerCase(progId) != "word.application") throw EOleError("Invalid class string: " + progId);
     return ModuleServer(ModulePath("quirebind-word.so"), "Word.Application")();

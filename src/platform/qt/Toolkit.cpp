@@ -96,16 +96,6 @@ void TWinControl::SetFocus() {
     QtWidget(*this)->setFocus(Qt::OtherFocusReason);
 }
 
-void TWinControl::CollectTabChain(std::vector<const TWinControl*>& chain) const {
-    std::vector<TWinControl*> ordered = children;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TWinControl* a, const TWinControl* b) { return a->tabOrder < b->tabOrder; });
-    for (const TWinControl* child : ordered) {
-        chain.push_back(child);
-        child->CollectTabChain(chain);
-    }
-}
-
 // Classic group frame: the caption sits on the frame's top line, so controls
 // placed 16 pixels down stand inside the frame as laid out.
 TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, MakeNative(new QGroupBox)) {
@@ -125,13 +115,6 @@ TEdit::TEdit(TWinControl* parent) : TWinControl(parent, MakeNative(new QLineEdit
 String TEdit::Text() const { return FromQ(static_cast<QLineEdit*>(QtWidget(*this))->text()); }
 
 void TEdit::SetText(const String& text) { static_cast<QLineEdit*>(QtWidget(*this))->setText(ToQ(text)); }
-
-void TEdit::TextChanged() {
-    String now = Text();
-    if (now == last) return;
-    last = std::move(now);
-    Raise(this, OnChange);
-}
 
 TButton::TButton(TWinControl* parent) : TWinControl(parent, MakeNative(new QPushButton)) {
     auto* button = static_cast<QPushButton*>(QtWidget(*this));

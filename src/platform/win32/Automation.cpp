@@ -195,12 +195,6 @@ Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vect
 
 }  // namespace
 
-TOleApartment::TOleApartment() : entered(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-
-TOleApartment::~TOleApartment() {
-    if (entered) CoUninitialize();
-}
-
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(Wide(progId).c_str(), &clsid))) throw EOleError("Invalid class string: " + progId);
