@@ -1,5 +1,7 @@
 #include "Automation.h"
 
+#include "Serving.h"
+
 #include <map>
 
 namespace {
@@ -8,6 +10,42 @@ namespace {
 std::map<String, TServerFactory>& Servers() {
     static std::map<String, TServerFactory> servers;
     return servers;
+}
+
+Variant Served(Variant value);
+
+// A server's object as the handlers hold it: its calls and its release run
+// as served work, since a server may take its time (an engine starting,
+// loading, saving, ending) and ask the desktop for things meanwhile.
+class TServedObject final : public TAutomationObject {
+public:
+    explicit TServedObject(std::shared_ptr<TAutomationObject> object) : object(std::move(object)) {}
+    ~TServedObject() override {
+        RunServed([this] { object.reset(); });
+    }
+    TServedObject(const TServedObject&) = delete;
+    TServedObject& operator=(const TServedObject&) = delete;
+
+    // Objects passed along go to the server as it handed them out.
+    Variant Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) override {
+        for (TArgument& arg : args)
+            if (arg.Value.Type() == Variant::TType::Object)
+                if (const auto* served = dynamic_cast<const TServedObject*>(arg.Value.AsObject().get()))
+                    arg.Value = Variant(served->object);
+        Variant result;
+        RunServed([&] { result = object->Invoke(member, kind, args); });
+        return Served(std::move(result));
+    }
+
+private:
+    std::shared_ptr<TAutomationObject> object;
+};
+
+Variant Served(Variant value) {
+    if (value.Type() != Variant::TType::Object || !value.AsObject()) return value;
+    auto served = std::make_shared<TServedObject>(value.AsObject());
+    value.Clear();
+    return Variant(std::move(served));
 }
 
 const std::shared_ptr<TAutomationObject>& Target(const Variant& object, const String& member) {
@@ -60,7 +98,8 @@ void RegisterAutomationServer(const String& progId, TServerFactory factory) {
 
 Variant CreateOleObject(const String& progId) {
     const auto it = Servers().find(AnsiLowerCase(progId));
-    std::shared_ptr<TAutomationObject> object = it == Servers().end() ? CreateSystemObject(progId) : it->second();
+    std::shared_ptr<TAutomationObject> object;
+    RunServed([&] { object = it == Servers().end() ? CreateSystemObject(progId) : it->second(); });
     if (!object) throw EOleError(progId + ": the server created no object");
-    return Variant(std::move(object));
+    return Served(Variant(std::move(object)));
 }

@@ -24,7 +24,8 @@ public:
     // Wall-clock time: milliseconds since 1970-01-01 UTC.
     virtual std::int64_t NowMs() = 0;
     virtual std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) = 0;
-    // Blocks the calling thread; no events are handled meanwhile.
+    // Blocks the calling handler; no handler runs meanwhile, while the
+    // window is served (Serving.h).
     virtual void Sleep(int ms) = 0;
 };
 

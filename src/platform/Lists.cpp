@@ -11,8 +11,8 @@ const Item& At(const std::vector<Item>& items, int index) {
 
 }  // namespace
 
-int TStringList::Add(const String& s) {
-    items.push_back(s);
+int TStringList::Add(String s) {
+    items.push_back(std::move(s));
     return Count() - 1;
 }
 

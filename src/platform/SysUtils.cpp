@@ -1,16 +1,14 @@
 #include "SysUtils.h"
 
-int Length(const String& s) {
-    int count = 0;
-    for (unsigned char c : s) count += (c & 0xC0) != 0x80;
-    return count;
-}
+#include "TextBytes.h"
+
+int Length(const String& s) { return static_cast<int>(Utf8Length(s)); }
 
 String LeftChars(const String& s, int count) {
     if (count <= 0) return {};
     size_t i = 0;
     for (int seen = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == count) break;
+        if (!IsUtf8Continuation(s[i]) && seen++ == count) break;
     }
     return s.substr(0, i);
 }

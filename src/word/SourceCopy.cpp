@@ -5,6 +5,8 @@
 #include "PageStyles.h"
 #include "Paragraphs.h"
 #include "Properties.h"
+#include "SourceFormat.h"
+#include "TempFolders.h"
 #include "UnoText.h"
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -64,7 +66,7 @@ TLoaded::TLoaded(const uno::Reference<frame::XDesktop2>& desktop, const uno::Ref
 }
 
 String MakeFolder() {
-    String path = (std::filesystem::temp_directory_path() / "quirebind-insert-XXXXXX").string();
+    String path = CopiesFolder() + "/XXXXXX";
     if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
     return path;
 }
@@ -81,6 +83,7 @@ TSourceCopy::TSourceCopy(const uno::Reference<frame::XDesktop2>& desktop, const 
         TOwnPageStyles pageStyles;
         std::vector<uno::Reference<beans::XPropertySet>> madeParagraphStyles;
         const TLoaded source(desktop, target, path);
+        CheckReadAsWhatItIs(path, source.model);
         pageStyles = GiveOwnPageStyles(source.model, prefix);
         madeParagraphStyles = paragraphStyles.GiveOwnStyles(source.model, pageStyles.styles, prefix);
         if (takeSettings) TakeLayoutSettings(target, source.model);

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "QtToolkit.h"
+#include "QtText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QMessageBox>
 
 namespace {
-
-QString ToQ(const String& s) { return QString::fromStdString(s); }
 
 // "A|*.a|B|*.*" as Qt name filters; "*.*" means every file here, dotted or not.
 QStringList NameFilters(const String& filter) {
@@ -63,7 +62,7 @@ bool TSaveDialog::Execute() {
     if (!InitialDir.empty()) dialog.setDirectory(ToQ(InitialDir));
     dialog.selectFile(ToQ(FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    FileName = dialog.selectedFiles().first().toStdString();
+    FileName = FromQ(dialog.selectedFiles().first());
     FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
@@ -74,5 +73,5 @@ String BrowseForFolderDialog(TForm* owner, const String& title) {
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first().toStdString();
+    return FromQ(dialog.selectedFiles().first());
 }

@@ -1,17 +1,10 @@
 #include "SysUtils.h"
 
+#include "QtText.h"
+
 #include <QLocale>
-#include <QString>
 
 #include <cstring>
-
-namespace {
-
-QString ToQ(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-String FromQ(const QString& s) { return s.toUtf8().toStdString(); }
-
-}  // namespace
 
 EOSError::EOSError(const String& operation, int error)
     : Exception(operation + ": " + std::strerror(error)), code(error) {}

@@ -1,6 +1,8 @@
 #include "Toolkit.h"
 
+#include "Serving.h"
 #include "QtToolkit.h"
+#include "QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,16 +18,13 @@
 #include <QStyleFactory>
 #include <QTextBlock>
 #include <QTranslator>
+#include <QWindow>
 
 #include <algorithm>
 
 TApplication* Application = nullptr;
 
 namespace {
-
-QString ToQ(const String& s) { return QString::fromStdString(s); }
-
-String FromQ(const QString& s) { return s.toStdString(); }
 
 void Raise(TObject* sender, const TNotifyEvent& event) {
     if (event) Application->Dispatch([&] { event(sender); });
@@ -50,6 +49,7 @@ public:
         : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
           form(owner) {}
+    TForm* Owner() const { return form; }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -61,10 +61,78 @@ private:
     TForm* form;
 };
 
+// Keeps input from the forms while the program is busy. A click queued
+// while a handler works would otherwise be delivered once it lets events
+// through, and replay as a second run of what the user saw happening.
+class InputGate final : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!Application || !Application->Busy()) return false;
+        if (event->type() == QEvent::Close) {
+            // The window system's request; the program's own Close passes.
+            const TForm* form = FormOfWindow(receiver);
+            if (!form || form->closing) return false;
+            event->ignore();
+            return true;
+        }
+        return IsInput(event->type()) && (FormOfWindow(receiver) || InForm(receiver));
+    }
+
+private:
+    static bool IsInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::Gesture:
+        case QEvent::NativeGesture:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static const TForm* FormOfWindow(QObject* receiver) {
+        const auto* window = qobject_cast<QWindow*>(receiver);
+        if (!window) return nullptr;
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+                if (const auto* form = dynamic_cast<const FormWindow*>(widget)) return form->Owner();
+        return nullptr;
+    }
+    static bool InForm(QObject* receiver) {
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        return widget && dynamic_cast<const FormWindow*>(widget->window());
+    }
+};
+
 struct TNativeApplication {
-    TNativeApplication(int& argc, char** argv) : qt(argc, argv) {}
+    TNativeApplication(int& argc, char** argv) : qt(argc, argv) { qt.installEventFilter(&gate); }
     QApplication qt;
     QTranslator translator;
+    InputGate gate;
 };
 
 namespace {
@@ -183,7 +251,11 @@ void TForm::Show() {
     QtWidget(*this)->show();
 }
 
-void TForm::Close() { QtWidget(*this)->close(); }
+void TForm::Close() {
+    closing = true;
+    QtWidget(*this)->close();
+    closing = false;
+}
 
 void TForm::Closed() {
     Raise(this, OnClose);
@@ -239,16 +311,21 @@ void TApplication::MainFormClosed() {
     QApplication::quit();
 }
 
+bool TApplication::Busy() const { return running > 0 || Serving(); }
+
 void TApplication::Dispatch(const std::function<void()>& handler) {
     String message;
+    ++running;
     try {
         handler();
+        --running;
         return;
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
         message = "Unknown error";
     }
+    --running;
     if (OnException)
         OnException(message);
     else

@@ -51,6 +51,33 @@ int FindNext(TSearchRec& rec) {
 
 void FindClose(TSearchRec& rec) { rec.Handle.reset(); }
 
+// The volume's serial number and the file's index, which the file system
+// keeps for one file under all of its names.
+TFileIdentity FileIdentity(const String& path) {
+    if (path.empty()) return {};
+    const HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known) return {};
+    TFileIdentity identity;
+    identity.Exists = true;
+    identity.Device = info.dwVolumeSerialNumber;
+    identity.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return identity;
+}
+
+bool SameFile(const String& a, const String& b) {
+    const TFileIdentity aFile = FileIdentity(a);
+    return aFile.Exists && aFile == FileIdentity(b);
+}
+
+bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity& file, const String&) {
+    return rec.Handle && file.Exists && FileIdentity(path) == file;
+}
+
 const char PathDelim = '\\';
 const char* const PathDelimiters = "\\:";
 
@@ -63,3 +90,13 @@ bool DirectoryExists(const String& path) {
 bool CreateDir(const String& path) { return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0; }
 
 bool RemoveFile(const String& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
+
+bool FileExists(const String& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RenameFile(const String& from, const String& to) {
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0) != 0;
+}

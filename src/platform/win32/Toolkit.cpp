@@ -128,7 +128,8 @@ private:
         LRESULT result = 0;
         switch (message) {
         case WM_CLOSE:
-            if (form) form->Closed();
+            // The close box is refused while a handler works; Close() is not.
+            if (form && (form->closing || !Application->Busy())) form->Closed();
             return 0;
         case WM_COMMAND:
         case WM_CTLCOLORSTATIC:
@@ -296,7 +297,11 @@ void TForm::Show() {
     UpdateWindow(WindowOf(*this));
 }
 
-void TForm::Close() { SendMessageW(WindowOf(*this), WM_CLOSE, 0, 0); }
+void TForm::Close() {
+    closing = true;
+    SendMessageW(WindowOf(*this), WM_CLOSE, 0, 0);
+    closing = false;
+}
 
 void TForm::Closed() {
     Raise(this, OnClose);
@@ -324,10 +329,19 @@ void TApplication::Adopt(TForm* form) {
 
 namespace {
 
+bool IsInput(UINT message) {
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
 // Tab and arrow keys move between the controls of the form they are in.
+// Input that reached a form while a handler worked is dropped: delivered
+// afterwards, a click would replay what the user saw happening.
 void Deliver(MSG& message) {
     const HWND form = GetAncestor(message.hwnd, GA_ROOT);
-    if (form && NativeOf(form) && IsDialogMessageW(form, &message)) return;
+    const bool ours = form && NativeOf(form);
+    if (ours && IsInput(message.message) && Application->Busy()) return;
+    if (ours && IsDialogMessageW(form, &message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
 }
@@ -363,16 +377,21 @@ void TApplication::MainFormClosed() {
     PostQuitMessage(0);
 }
 
+bool TApplication::Busy() const { return running > 0; }
+
 void TApplication::Dispatch(const std::function<void()>& handler) {
     String message;
+    ++running;
     try {
         handler();
+        --running;
         return;
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
         message = "Unknown error";
     }
+    --running;
     if (OnException)
         OnException(message);
     else
