@@ -32,6 +32,7 @@ target_link_libraries(qb_platform PUBLIC advapi32 comctl32 comdlg32 gdi32 ole32 
 configure_file(share/quirebind.rc.in quirebind.rc @ONLY)
 add_executable(quirebind WIN32 src/quirebind.cpp ${CMAKE_CURRENT_BINARY_DIR}/quirebind.rc)
 target_link_libraries(quirebind PRIVATE qb_unit1)
+include(cmake/WindowsInstaller.cmake)
 
 if(QB_TESTS)
   enable_testing()
