@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -102,13 +103,21 @@ void RemoveQuietly(const String& folder) {
 
 // Engines left open for the user: their watchers, reaped once ended by the
 // next engine started, and the lifelines, held until this process ends.
+// Engines may start and end on several threads.
 struct TLeftEngine {
     pid_t watcher;
     int lifeline;
 };
+std::mutex leftEnginesMutex;
 std::vector<TLeftEngine> leftEngines;
 
+void LeaveEngine(pid_t watcher, int lifeline) {
+    const std::lock_guard lock(leftEnginesMutex);
+    leftEngines.push_back({watcher, lifeline});
+}
+
 void ReapLeftEngines() {
+    const std::lock_guard lock(leftEnginesMutex);
     std::erase_if(leftEngines, [](const TLeftEngine& engine) {
         if (waitpid(engine.watcher, nullptr, WNOHANG) != engine.watcher) return false;
         close(engine.lifeline);
@@ -249,7 +258,7 @@ void TEngineProcess::LeaveRunning() { leftRunning = true; }
 TEngineProcess::~TEngineProcess() {
     if (leftRunning) {
         Tell('l');
-        leftEngines.push_back({watcher, lifeline});
+        LeaveEngine(watcher, lifeline);
         return;
     }
     Kill();

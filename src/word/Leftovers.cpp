@@ -71,5 +71,6 @@ void RemoveAbandoned(const String& parent, const String& prefix,
 
 void RemoveSocket(const String& path) {
     struct stat status;
-    if (lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == getuid()) unlink(path.c_str());
+    if (lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == getuid())
+        unlink(path.c_str());
 }

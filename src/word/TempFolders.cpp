@@ -13,9 +13,11 @@
 namespace {
 
 constexpr const char* PipeFolder = "/tmp";
-constexpr const char* PipeNameFile = "/quirebind-pipe";
+constexpr const char* PipeNameFile = "/quirebind-pipe";  // in the profile
 
-String SocketPath(const String& pipeName) { return PipeFolder + ("/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName); }
+String SocketPath(const String& pipeName) {
+    return PipeFolder + ("/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName);
+}
 
 // The office names it by the MD5 of its profile's URL as UTF-16 code
 // units, in hexadecimal without leading zeros.
@@ -50,6 +52,14 @@ void RemovePipesOf(const String& profile) {
     } catch (const Exception&) {
         // A path with no file URL has no office pipe either.
     }
+}
+
+// A profile is recognised by the record of its pipe, whatever it is named
+// after; those made before there was a record have the first name given.
+bool IsProfile(const std::filesystem::path& path) {
+    std::error_code error;
+    return path.filename().string().starts_with("quirebind-engine-") ||
+           std::filesystem::exists(path.string() + PipeNameFile, error);
 }
 
 class TCopiesFolder {
@@ -90,9 +100,15 @@ void RemoveProfileIfAbandoned(const String& profile) { RemoveIfAbandoned(profile
 // A sweep that fails leaves things where they are; the engine starts anyway.
 void RemoveDeadOwnersLeftovers() {
     try {
-        const String temp = TempFolder();
-        RemoveAbandoned(temp, "quirebind-engine-", RemovePipesOf);
-        RemoveAbandoned(temp, "quirebind-insert-");
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(TempFolder(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with("quirebind-")) continue;
+            if (IsProfile(entry.path()))
+                RemoveProfileIfAbandoned(entry.path().string());
+            else if (name.starts_with("quirebind-insert-"))
+                RemoveIfAbandoned(entry.path().string());
+        }
     } catch (const std::exception&) {
     }
 }

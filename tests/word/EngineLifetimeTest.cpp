@@ -52,7 +52,9 @@ protected:
             if (entry.path().filename().string().rfind("quirebind-", 0) == 0) names.insert(entry.path().string());
         return names;
     }
-    std::vector<std::string> OneDocument() { return {MakeDocs({{"a.doc", "<p>a</p>"}}, dir.Path("in"), dir)[0].string()}; }
+    std::vector<std::string> OneDocument() {
+        return {MakeDocs({{"a.doc", "<p>a</p>"}}, dir.Path("in"), dir)[0].string()};
+    }
 
     static std::vector<std::string> CurrentEnvironment() {
         std::vector<std::string> entries;
