@@ -154,8 +154,10 @@ public:
 private:
     friend class TApplication;
     friend class FormWindow;
+    friend class InputGate;
     void Closed();
     std::vector<std::unique_ptr<TComponent>> components;
+    bool closing = false;  // Close() at work
 };
 
 class TApplication {
@@ -180,6 +182,10 @@ public:
     void ProcessMessages();
     // Runs handler; an error escaping it is reported, never passed on.
     void Dispatch(const std::function<void()>& handler);
+    // True while a handler runs or waits in served work (Serving.h): input
+    // that reaches a form then is dropped, never delivered afterwards, and
+    // the window manager's request to close a form is refused.
+    bool Busy() const;
     // The default report shows a message box; tests may replace it.
     std::function<void(const String& message)> OnException;
     bool Terminated() const { return terminated; }
@@ -193,6 +199,7 @@ private:
     void MainFormClosed();
     std::unique_ptr<TNativeApplication> native;
     std::vector<TForm*> forms;
+    int running = 0;  // handlers in progress
     bool terminated = false;
 };
 

@@ -1,7 +1,11 @@
 #include "WriterDocument.h"
 
 #include "MediaDescriptor.h"
-#include "SourceCopy.h"
+#include "FlatCopy.h"
+#include "InsertedEdges.h"
+#include "LayoutSettings.h"
+#include "SourceTransform.h"
+#include "TempFolders.h"
 #include "UnoText.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
@@ -9,13 +13,20 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/style/XStyleLoader.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 using namespace css;
 using rtl::OUString;
@@ -32,11 +43,46 @@ uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XMo
     return supplier->getViewSettings();
 }
 
+String MakeFolder() {
+    String path = CopiesFolder() + "/XXXXXX";
+    if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
+    return path;
+}
+
+// The engine's own style families, under the family their ODF styles have.
+constexpr std::pair<const char*, TFamily> Families[] = {
+    {"ParagraphStyles", TFamily::Paragraph}, {"CharacterStyles", TFamily::Text}, {"NumberingStyles", TFamily::List},
+    {"PageStyles", TFamily::MasterPage},     {"FrameStyles", TFamily::Graphic}};
+
+void AddEngineStyles(const uno::Reference<frame::XModel>& model, TResultStyles& styles) {
+    const auto families = uno::Reference<style::XStyleFamiliesSupplier>(model, uno::UNO_QUERY_THROW)->getStyleFamilies();
+    for (const auto& [name, family] : Families) {
+        std::vector<std::string> names;
+        const uno::Reference<container::XNameAccess> styleNames(families->getByName(OUString::createFromAscii(name)),
+                                                               uno::UNO_QUERY_THROW);
+        for (const OUString& style : styleNames->getElementNames()) names.push_back(FromUno(style));
+        styles.AddEngineStyles(family, names);
+    }
+}
+
 }  // namespace
 
-TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop, bool visible) : desktop(desktop) {
-    model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(!visible)),
-              uno::UNO_QUERY_THROW);
+TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop, bool visible)
+    : desktop(desktop), folder(MakeFolder()) {
+    try {
+        model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(!visible)),
+                  uno::UNO_QUERY_THROW);
+        AddEngineStyles(model, styles);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        throw;
+    }
+}
+
+TWriterDocument::~TWriterDocument() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
@@ -51,20 +97,60 @@ void TWriterDocument::SetVisible(bool visible) {
 void TWriterDocument::GoToEnd() { ViewCursor(Model())->gotoEnd(false); }
 
 // Styles go by name, and those of an inserted document would become the
-// target's of the same name: so it goes in as a copy with names of its own.
+// target's of the same name: so it goes in as a copy whose styles are
+// named against the target's. The source file itself is only read.
 void TWriterDocument::InsertFile(const String& path) {
     ++insertions;
-    const TSourceCopy copy(desktop, Model(), path, "Quirebind " + OUString::number(insertions) + " ", paragraphStyles,
-                           insertions == 1);
+    const String stem = folder + "/" + std::to_string(insertions);
+    const struct TRemove {
+        String stem;
+        ~TRemove() {
+            unlink((stem + ".source.fodt").c_str());
+            unlink((stem + ".odt").c_str());
+        }
+    } remove{stem};
+    const bool first = insertions == 1;
+    StoreFlatCopy(desktop, path, stem + ".source.fodt", Model(), [&](const uno::Reference<frame::XModel>& source) {
+        if (first) TakeLayoutSettings(Model(), source);
+    });
+    const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles, tabDistance);
+    if (copy.replacesEngineStyles) LoadStyles(stem + ".odt");
     const auto selection = ViewCursor(Model());
     const auto at = selection->getText()->createTextCursorByRange(selection->getStart());
     const uno::Reference<document::XDocumentInsertable> insertable(at, uno::UNO_QUERY_THROW);
-    insertable->insertDocumentFromURL(copy.Url(), LoadOptions(true));
-    // The paragraph it went into may be a break's, which had the page style
-    // before it.
+    insertable->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
     const auto start = at->getText()->createTextCursorByRange(at->getStart());
-    copy.FormatFirstParagraph(uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW));
-    selection->gotoRange(at->getEnd(), false);
+    if (!copy.edges.opened) {
+        // The paragraph it went into may be a break's, which had the page
+        // style before it.
+        uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)
+            ->setPropertyValue("PageDescName", uno::Any(ToUno(copy.firstPageStyle)));
+    }
+    if (copy.closingParagraph) {
+        // Joining the document's last paragraph with the empty one after it
+        // keeps the last one's look.
+        at->collapseToEnd();
+        at->goLeft(1, true);
+        at->setString(OUString());
+    }
+    // Cursors in the paragraph removed go with it.
+    const auto end = at->getText()->createTextCursorByRange(at->getEnd());
+    if (copy.edges.opened) {
+        selection->gotoRange(uno::Reference<text::XTextRange>(start.get()), false);
+        RemoveOpening(selection, ToUno(copy.firstPageStyle));
+    }
+    selection->gotoRange(uno::Reference<text::XTextRange>(end.get()), false);
+    leftBehind = copy.edges.enclosedEnd && IsEmptyParagraph(uno::Reference<text::XTextRange>(selection.get()));
+}
+
+void TWriterDocument::LoadStyles(const String& path) {
+    const beans::PropertyValue options[] = {Property("OverwriteStyles", true), Property("LoadTextStyles", true),
+                                            Property("LoadFrameStyles", true), Property("LoadPageStyles", true),
+                                            Property("LoadNumberingStyles", true)};
+    const uno::Reference<style::XStyleLoader> loader(
+        uno::Reference<style::XStyleFamiliesSupplier>(Model(), uno::UNO_QUERY_THROW)->getStyleFamilies(),
+        uno::UNO_QUERY_THROW);
+    loader->loadStylesFromURL(FileUrl(path), uno::Sequence<beans::PropertyValue>(options, std::size(options)));
 }
 
 void TWriterDocument::InsertNextPageBreak() {
@@ -73,7 +159,9 @@ void TWriterDocument::InsertNextPageBreak() {
     const uno::Any pageStyle = here->getPropertyValue("PageStyleName");
     const auto text = selection->getText();
     const auto at = text->createTextCursorByRange(selection->getStart());
-    text->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
+    if (!leftBehind)
+        text->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
+    leftBehind = false;
     // A paragraph with a page style of its own begins a new page, which the
     // DOC export writes as a next-page section break. The next document goes
     // into it, so it keeps nothing it took from the paragraph before: that
@@ -96,6 +184,8 @@ void TWriterDocument::SetZoomType(sal_Int16 type) { ViewSettings(Model())->setPr
 
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
+    if (leftBehind) RemoveParagraph(uno::Reference<text::XTextRange>(ViewCursor(Model()).get()));
+    leftBehind = false;
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
     } catch (...) {

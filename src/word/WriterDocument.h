@@ -2,16 +2,21 @@
 // needs of it, at the document's view cursor (Word's selection).
 #pragma once
 
-#include "ParagraphStyles.h"
+#include "StyleNaming.h"
 #include "SysUtils.h"
 
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 
+#include <optional>
+
 class TWriterDocument {
 public:
     // A new empty document, hidden unless visible.
     TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool visible);
+    ~TWriterDocument();
+    TWriterDocument(const TWriterDocument&) = delete;
+    TWriterDocument& operator=(const TWriterDocument&) = delete;
 
     void SetVisible(bool visible);
     // Collapses the selection at the end of the document.
@@ -34,11 +39,24 @@ public:
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
     css::uno::Reference<css::frame::XModel> model;
-    // Inserted documents so far, whose styles take their number.
+    // Inserted documents so far.
     int insertions = 0;
-    // The paragraph styles given to the documents inserted so far.
-    TParagraphStyles paragraphStyles;
+    // The styles the documents inserted so far have brought.
+    TResultStyles styles;
+    // Where the copies of sources are made, removed with the document.
+    String folder;
+    // The selection is in an empty paragraph left behind the table or
+    // section the last inserted document ends in: the next page break
+    // starts there rather than after it, which would take another line,
+    // and a saved document ends before it.
+    bool leftBehind = false;
+    // Where bare tabs fall in the target, in centimetres (see
+    // KeepDefaultTabStops).
+    std::optional<double> tabDistance;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
+    // Replaces the target's styles by those of the same names in the flat
+    // document at path.
+    void LoadStyles(const String& path);
 };

@@ -1,8 +1,12 @@
 // Controls and the application object on the offscreen platform.
+#include "Clock.h"
 #include "QtToolkit.h"
 #include "Toolkit.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -123,4 +127,59 @@ TEST(ApplicationTest, ClosingTheMainFormRaisesOnCloseAndEndsTheLoop) {
     EXPECT_EQ(destroys, 1);
     EXPECT_EQ(Application->MainForm(), nullptr);
     EXPECT_FALSE(Application->Terminated());
+}
+
+// A handler waiting on the real clock: the window paints meanwhile, while
+// input and the window system's close request reaching the form are dropped
+// and the timer's ticks wait; the ticks that fell due come as one once the
+// handler has returned.
+TEST(ApplicationTest, AWaitingHandlerPaintsButTakesNoInputAndRunsNoTick) {
+    TForm form;
+    TButton* run = form.Own<TButton>(&form);
+    TButton* other = form.Own<TButton>(&form);
+    other->SetBounds(0, 40, 75, 25);
+    TTimer* timer = form.Own<TTimer>(&form);
+    int ticks = 0, otherClicks = 0, closes = 0, paints = 0;
+    timer->OnTimer = [&](TObject*) {
+        ++ticks;
+        timer->SetEnabled(false);
+    };
+    other->OnClick = [&](TObject*) { ++otherClicks; };
+    form.OnClose = [&](TObject*) { ++closes; };
+    form.Show();
+    QCoreApplication::processEvents();
+    struct Painted : QObject {
+        int* count;
+        explicit Painted(int* count) : count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } painted(&paints);
+    QtWidget(*other)->installEventFilter(&painted);
+    int ticksInWait = -1, paintsInWait = -1;
+    run->OnClick = [&](TObject*) {
+        const QPointF at(5, 5);
+        const QPointF global = QtWidget(*other)->mapToGlobal(at);
+        QCoreApplication::postEvent(QtWidget(*other), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                                     Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(QtWidget(*other), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(QtWidget(form)->windowHandle(), new QCloseEvent);
+        QtWidget(*other)->update();
+        timer->SetInterval(5);
+        timer->SetEnabled(true);
+        paints = 0;
+        Sleep(60);
+        ticksInWait = ticks;
+        paintsInWait = paints;
+    };
+    static_cast<QPushButton*>(QtWidget(*run))->click();
+    EXPECT_EQ(ticksInWait, 0);
+    EXPECT_GT(paintsInWait, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(ticks, 1) << "the ticks that fell due come at the next turn of events";
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(QtWidget(form)->isVisible());
 }

@@ -4,7 +4,10 @@
 #include "RecordingServer.h"
 #include "TempDir.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <fstream>
@@ -148,6 +151,30 @@ TEST_F(MergeTest, AFolderTypedWithoutItsSlashIsJoinedToABareResultNameWithOne) {
     EXPECT_EQ(word->Count("call ActiveDocument.SaveAs(&text:" + folder + "/s.doc,"), 1);
     EXPECT_EQ(Read(glued), "someone else's") << "a file beside the folder is not touched";
     std::filesystem::remove(glued);
+}
+
+// A click on Merge and a key press on it while Word saves: they reach the
+// button during the run, which takes no input.
+TEST_F(MergeTest, InputMadeDuringTheRunIsDroppedNotRunAgain) {
+    Ready({"a.doc"}, out.Folder() + "all.doc");
+    QWidget* button = QtWidget(*Form1->Button3);
+    const QPointF at(10, 10), global = button->mapToGlobal(at);
+    std::vector<QEvent*> input = {
+        new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
+        new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier),
+        new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "),
+        new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "),
+    };
+    word->onSaveAs = [&](std::vector<TArgument>&) {
+        for (QEvent* event : input) QCoreApplication::postEvent(button, event);
+        input.clear();
+    };
+    const Lines log = Merge();
+    Application->ProcessMessages();
+    EXPECT_TRUE(input.empty());
+    EXPECT_EQ(word->Count("call ActiveDocument.SaveAs"), 1);
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(log.size(), 5u);
 }
 
 TEST_F(MergeTest, ASourceNamedAsTheResultInAnotherCaseIsMerged) {

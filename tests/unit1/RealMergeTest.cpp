@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <random>
 #include <set>
 
 #include <sys/stat.h>
@@ -81,6 +82,12 @@ TEST_F(RealMergeTest, DocumentsChangedAfterTheCheckFailAloneAndTheRestIsMerged) 
     } cases[] = {
         {"cut short after its header", [](const fs::path& b) {
              std::ofstream(b, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(500, '\0');
+         }},
+        {"the Word signature and then random bytes", [](const fs::path& b) {
+             std::mt19937 random(1);
+             std::string bytes(16 * 1024, '\0');
+             for (char& byte : bytes) byte = static_cast<char>(random());
+             std::ofstream(b, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << bytes;
          }},
         {"replaced by a FIFO", [](const fs::path& b) {
              fs::remove(b);

@@ -2,42 +2,19 @@
 // the engines it started, for the suites against the real engine.
 #pragma once
 
-#include "Automation.h"
+#include "Processes.h"
+#include "WordCalls.h"
 
 #include <sys/types.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-// An engine this process started: its launcher, its profile and its pipe.
+// An engine this process started: its launcher (the leader of the engine's
+// process group, a child of the engine's watcher), its profile and its pipe.
 struct TEngineTrace {
     pid_t pid;
     std::string profile, pipe;
 };
 
 std::vector<TEngineTrace> OwnEngines();
-// Any running process whose command line names profile.
-bool ProcessesUsing(const std::string& profile);
-bool Exists(pid_t pid);
-
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// A new "Word.Application" of the module under test.
-Variant StartWord();
-// The calls of one document of the merge loop.
-void InsertDocument(const Variant& word, const std::string& path, bool last);
-// SaveAs as the merge run calls it; path is passed by reference.
-void SaveAs(const Variant& word, String& path);
-// A whole merge run's calls on a hidden Word: paths into dest.
-void MergeDocuments(const std::vector<std::string>& paths, const std::string& dest);

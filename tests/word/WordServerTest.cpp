@@ -5,6 +5,7 @@
 #include "Automation.h"
 #include "Documents.h"
 #include "Engines.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "WindowList.h"
 #include "XServer.h"
@@ -30,25 +31,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path Corpus = QB_CORPUS;
-
-// An environment variable set for one test.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) saved = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TScopedEnv() {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
 
 // Gone, or a zombie waiting for its parent to reap it.
 bool Ended(pid_t pid) {
@@ -363,7 +345,7 @@ TEST_P(WithDisplay, VisibleDocuments) {
     if (closes) return;
     kill(-engines[0].pid, SIGTERM);  // the user quits
     EXPECT_TRUE(Eventually([&] { return Ended(engines[0].pid); }));
+    EXPECT_TRUE(Eventually([&] { return !fs::exists(engines[0].profile); })) << "the profile outlives the engine";
     Variant next = StartWord();
-    EXPECT_FALSE(Exists(engines[0].pid)) << "the next engine reaps the one the user quit";
-    EXPECT_FALSE(fs::exists(engines[0].profile));
+    EXPECT_FALSE(Exists(engines[0].pid));
 }

@@ -1,27 +1,61 @@
 #include "Clock.h"
 
 #include "QtText.h"
+#include "Serving.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimer>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
-class QtTickSource final : public TTickSource {
+// A tick that falls due while a handler waits in served work is owed: it
+// fires once the handler has gone on, at most once however many fell due,
+// unless the timer is started afresh or stopped meanwhile.
+class Tick : public std::enable_shared_from_this<Tick> {
 public:
-    explicit QtTickSource(std::function<void()> onTick) {
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, std::move(onTick));
+    explicit Tick(std::function<void()> onTick) : onTick(std::move(onTick)) {}
+    void Due() {
+        if (!Serving()) {
+            owed = false;
+            onTick();
+            return;
+        }
+        if (owed) return;
+        owed = true;
+        AfterServing([weak = weak_from_this()] {
+            if (const auto tick = weak.lock(); tick && tick->owed) {
+                tick->owed = false;
+                tick->Due();
+            }
+        });
     }
-    void Start(int intervalMs) override { timer.start(intervalMs); }
-    void Stop() override { timer.stop(); }
+    void Cancel() { owed = false; }
 
 private:
+    std::function<void()> onTick;
+    bool owed = false;
+};
+
+class QtTickSource final : public TTickSource {
+public:
+    explicit QtTickSource(std::function<void()> onTick) : tick(std::make_shared<Tick>(std::move(onTick))) {
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [tick = tick.get()] { tick->Due(); });
+    }
+    void Start(int intervalMs) override {
+        tick->Cancel();
+        timer.start(intervalMs);
+    }
+    void Stop() override {
+        tick->Cancel();
+        timer.stop();
+    }
+
+private:
+    std::shared_ptr<Tick> tick;
     QTimer timer;
 };
 
@@ -31,25 +65,12 @@ public:
     std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) override {
         return std::make_unique<QtTickSource>(std::move(onTick));
     }
-    void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void Sleep(int ms) override { WaitServed(ms); }
 };
-
-std::unique_ptr<TClock>& Current() {
-    static std::unique_ptr<TClock> clock = std::make_unique<RealClock>();
-    return clock;
-}
 
 }  // namespace
 
-TClock& Clock() { return *Current(); }
-
-void SetClock(std::unique_ptr<TClock> clock) {
-    Current() = clock ? std::move(clock) : std::make_unique<RealClock>();
-}
-
-void Sleep(int ms) { Clock().Sleep(ms); }
-
-std::int64_t Now() { return Clock().NowMs(); }
+std::unique_ptr<TClock> CreateSystemClock() { return std::make_unique<RealClock>(); }
 
 String TimeToStr(std::int64_t time) {
     const QLocale locale;

@@ -11,13 +11,6 @@
 
 namespace {
 
-template <typename Item>
-const Item& At(const std::vector<Item>& items, int index) {
-    if (index < 0 || index >= static_cast<int>(items.size()))
-        throw Exception("List index out of bounds (" + IntToStr(index) + ")");
-    return items[static_cast<size_t>(index)];
-}
-
 // A text as Qt decodes it (bytes that are not UTF-8 become U+FFFD, a
 // leading byte order mark goes), with or without its hyphens and
 // apostrophes, in a buffer used again and again.
@@ -129,13 +122,6 @@ void BreakTies(std::vector<TKeyed>& run, const std::vector<String>& items, size_
 
 }  // namespace
 
-int TStringList::Add(String s) {
-    items.push_back(std::move(s));
-    return Count() - 1;
-}
-
-const String& TStringList::operator[](int index) const { return At(items, index); }
-
 // Each text's key is made once and the keys are compared as bytes, which
 // is far cheaper than collating pairs of texts. Paths of one folder need
 // keys of their names only.
@@ -159,10 +145,3 @@ void TStringList::Sort() {
     for (const TKeyed& k : order) sorted.push_back(std::move(items[k.item]));
     items = std::move(sorted);
 }
-
-int TList::Add(void* item) {
-    items.push_back(item);
-    return Count() - 1;
-}
-
-void* TList::operator[](int index) const { return At(items, index); }

@@ -1,6 +1,6 @@
 #include "Toolkit.h"
 
-#include "Clock.h"
+#include "Serving.h"
 #include "QtToolkit.h"
 #include "QtText.h"
 
@@ -18,6 +18,7 @@
 #include <QStyleFactory>
 #include <QTextBlock>
 #include <QTranslator>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -48,6 +49,7 @@ public:
         : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
           form(owner) {}
+    TForm* Owner() const { return form; }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -59,10 +61,78 @@ private:
     TForm* form;
 };
 
+// Keeps input from the forms while the program is busy. A click queued
+// while a handler works would otherwise be delivered once it lets events
+// through, and replay as a second run of what the user saw happening.
+class InputGate final : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!Application || !Application->Busy()) return false;
+        if (event->type() == QEvent::Close) {
+            // The window system's request; the program's own Close passes.
+            const TForm* form = FormOfWindow(receiver);
+            if (!form || form->closing) return false;
+            event->ignore();
+            return true;
+        }
+        return IsInput(event->type()) && (FormOfWindow(receiver) || InForm(receiver));
+    }
+
+private:
+    static bool IsInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::Gesture:
+        case QEvent::NativeGesture:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static const TForm* FormOfWindow(QObject* receiver) {
+        const auto* window = qobject_cast<QWindow*>(receiver);
+        if (!window) return nullptr;
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+                if (const auto* form = dynamic_cast<const FormWindow*>(widget)) return form->Owner();
+        return nullptr;
+    }
+    static bool InForm(QObject* receiver) {
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        return widget && dynamic_cast<const FormWindow*>(widget->window());
+    }
+};
+
 struct TNativeApplication {
-    TNativeApplication(int& argc, char** argv) : qt(argc, argv) {}
+    TNativeApplication(int& argc, char** argv) : qt(argc, argv) { qt.installEventFilter(&gate); }
     QApplication qt;
     QTranslator translator;
+    InputGate gate;
 };
 
 namespace {
@@ -94,16 +164,6 @@ void TWinControl::SetFocus() {
     QtWidget(*this)->setFocus(Qt::OtherFocusReason);
 }
 
-void TWinControl::CollectTabChain(std::vector<const TWinControl*>& chain) const {
-    std::vector<TWinControl*> ordered = children;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TWinControl* a, const TWinControl* b) { return a->tabOrder < b->tabOrder; });
-    for (const TWinControl* child : ordered) {
-        chain.push_back(child);
-        child->CollectTabChain(chain);
-    }
-}
-
 // Classic group frame: the caption sits on the frame's top line, so controls
 // placed 16 pixels down stand inside the frame as laid out.
 TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, MakeNative(new QGroupBox)) {
@@ -123,13 +183,6 @@ TEdit::TEdit(TWinControl* parent) : TWinControl(parent, MakeNative(new QLineEdit
 String TEdit::Text() const { return FromQ(static_cast<QLineEdit*>(QtWidget(*this))->text()); }
 
 void TEdit::SetText(const String& text) { static_cast<QLineEdit*>(QtWidget(*this))->setText(ToQ(text)); }
-
-void TEdit::TextChanged() {
-    String now = Text();
-    if (now == last) return;
-    last = std::move(now);
-    Raise(this, OnChange);
-}
 
 TButton::TButton(TWinControl* parent) : TWinControl(parent, MakeNative(new QPushButton)) {
     auto* button = static_cast<QPushButton*>(QtWidget(*this));
@@ -176,35 +229,6 @@ String TMemo::Line(int index) const {
     return FromQ(static_cast<QPlainTextEdit*>(QtWidget(*this))->document()->findBlockByNumber(index).text());
 }
 
-TTimer::TTimer(TForm*)
-    : source(Clock().CreateTickSource([this] {
-          if (enabled) Raise(this, OnTimer);
-      })) {}
-
-TTimer::~TTimer() = default;
-
-void TTimer::SetEnabled(bool on) {
-    if (on == enabled) return;
-    enabled = on;
-    if (enabled)
-        Restart();
-    else
-        source->Stop();
-}
-
-void TTimer::SetInterval(int ms) {
-    if (ms == interval) return;
-    interval = ms;
-    if (enabled) Restart();
-}
-
-void TTimer::Restart() {
-    if (interval > 0)
-        source->Start(interval);
-    else
-        source->Stop();
-}
-
 TForm::TForm() : TWinControl(this, MakeNative(new FormWindow(this))) {}
 
 TForm::~TForm() {
@@ -227,7 +251,11 @@ void TForm::Show() {
     QtWidget(*this)->show();
 }
 
-void TForm::Close() { QtWidget(*this)->close(); }
+void TForm::Close() {
+    closing = true;
+    QtWidget(*this)->close();
+    closing = false;
+}
 
 void TForm::Closed() {
     Raise(this, OnClose);
@@ -283,16 +311,21 @@ void TApplication::MainFormClosed() {
     QApplication::quit();
 }
 
+bool TApplication::Busy() const { return running > 0 || Serving(); }
+
 void TApplication::Dispatch(const std::function<void()>& handler) {
     String message;
+    ++running;
     try {
         handler();
+        --running;
         return;
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
         message = "Unknown error";
     }
+    --running;
     if (OnException)
         OnException(message);
     else
