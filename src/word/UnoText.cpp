@@ -29,10 +29,13 @@ OUString FileUrl(const String& path) {
     if (path.empty()) throw Exception("the file name is empty");
     static constexpr char Hex[] = "0123456789ABCDEF";
     String url = "file://";
+    char previous = '\0';
     for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '/' && previous == '/') continue;
+        previous = c;
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           (c != '\0' && std::strchr("/-._~", c));
+                           (c != '\0' && std::strchr("!$&'()*+,-./:;=@_~", c));
         if (plain) {
             url += c;
         } else {
