@@ -7,11 +7,7 @@ enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 
 add_library(qb_platform STATIC
-  src/platform/Clock.cpp
-  src/platform/Lists.cpp
-  src/platform/SysUtils.cpp
-  src/platform/Timer.cpp
-  src/platform/Toolkit.cpp
+  ${QB_PLATFORM_PORTABLE}
   src/platform/win32/Clock.cpp
   src/platform/win32/Dialogs.cpp
   src/platform/win32/Files.cpp

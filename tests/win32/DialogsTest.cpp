@@ -38,11 +38,12 @@ protected:
     std::filesystem::path folder;
 };
 
-// The text of the tree's first item: where the browser starts.
-std::wstring RootItemText(HWND browser) {
+// The text of the tree's item of the given kind: TVGN_ROOT is where the
+// browser starts, TVGN_CARET the item selected.
+std::wstring ItemText(HWND browser, WPARAM which = TVGN_ROOT) {
     const HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
     if (!tree) return L"(no tree)";
-    const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, which, 0));
     wchar_t text[MAX_PATH] = L"";
     TVITEMW item{};
     item.mask = TVIF_TEXT;
@@ -71,7 +72,7 @@ TEST_F(DialogsTest, FolderBrowserStartsAtTheDrivesAndGivesTheChosenPath) {
     {
         DialogWatcher watcher([&](HWND browser) {
             texts = DialogWatcher::Texts(browser);
-            root = RootItemText(browser);
+            root = ItemText(browser);
             owner = GetWindow(browser, GW_OWNER);
             PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
         });
@@ -85,7 +86,14 @@ TEST_F(DialogsTest, FolderBrowserStartsAtTheDrivesAndGivesTheChosenPath) {
     const std::wstring chosen = (folder / L"Документы").wstring();
     {
         DialogWatcher watcher([&](HWND browser) {
-            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+            // A selection made before the browser has filled its tree is
+            // overridden by its own start selection: repeat until it holds.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            do {
+                SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+                if (ItemText(browser, TVGN_CARET) == L"Документы") break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            } while (std::chrono::steady_clock::now() < deadline);
             PostMessageW(browser, WM_COMMAND, IDOK, 0);
         });
         EXPECT_EQ(BrowseForFolderDialog(form, title), Narrow(chosen));
