@@ -38,11 +38,13 @@ protected:
     std::filesystem::path folder;
 };
 
-// The text of the tree's first item: where the browser starts.
-std::wstring RootItemText(HWND browser) {
+// The text of the browser's tree item that TVM_GETNEXTITEM gives for which:
+// TVGN_ROOT, where the browser starts; TVGN_CARET, what is selected.
+std::wstring ItemText(HWND browser, WPARAM which) {
     const HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
     if (!tree) return L"(no tree)";
-    const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, which, 0));
+    if (!root) return L"";
     wchar_t text[MAX_PATH] = L"";
     TVITEMW item{};
     item.mask = TVIF_TEXT;
@@ -52,6 +54,10 @@ std::wstring RootItemText(HWND browser) {
     SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     return text;
 }
+
+std::wstring RootItemText(HWND browser) { return ItemText(browser, TVGN_ROOT); }
+
+std::wstring SelectedItemText(HWND browser) { return ItemText(browser, TVGN_CARET); }
 
 std::wstring MyComputerName() {
     PIDLIST_ABSOLUTE drives = nullptr;
@@ -85,7 +91,11 @@ TEST_F(DialogsTest, FolderBrowserStartsAtTheDrivesAndGivesTheChosenPath) {
     const std::wstring chosen = (folder / L"Документы").wstring();
     {
         DialogWatcher watcher([&](HWND browser) {
-            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+            // Until the tree has filled, the browser's own start can undo a selection.
+            for (int waited = 0; waited < 5000 && SelectedItemText(browser) != L"Документы"; waited += 50) {
+                SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+                Sleep(50);
+            }
             PostMessageW(browser, WM_COMMAND, IDOK, 0);
         });
         EXPECT_EQ(BrowseForFolderDialog(form, title), Narrow(chosen));

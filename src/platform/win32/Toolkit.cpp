@@ -4,6 +4,7 @@
 #include "Win32Toolkit.h"
 
 #include <commctrl.h>
+#include <map>
 #include <objbase.h>
 
 TApplication* Application = nullptr;
@@ -319,16 +320,12 @@ void TForm::SetClientSize(int width, int height) {
 void TForm::Show() {
     std::vector<const TWinControl*> controls;
     CollectTabChain(controls);
-    HWND previous = HWND_TOP;
-    HWND parent = nullptr;
+    std::map<HWND, HWND> lastInParent;
     for (const TWinControl* control : controls) {
         const HWND window = WindowOf(*control);
-        if (GetParent(window) != parent) {
-            parent = GetParent(window);
-            previous = HWND_TOP;
-        }
-        SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = window;
+        const auto placed = lastInParent.try_emplace(GetParent(window), HWND_TOP).first;
+        SetWindowPos(window, placed->second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        placed->second = window;
     }
     if (applicationWindow && Application->MainForm() == this) ShowWindow(applicationWindow, SW_SHOWNOACTIVATE);
     ShowWindow(WindowOf(*this), SW_SHOW);
