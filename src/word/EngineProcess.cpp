@@ -53,8 +53,8 @@ String FindSoffice() {
     throw Exception(String("LibreOffice is not installed: no soffice on PATH nor at ") + InstalledSoffice);
 }
 
-String MakeProfile() {
-    String pattern = (std::filesystem::temp_directory_path() / "quirebind-engine-XXXXXX").string();
+String MakeProfile(const char* role) {
+    String pattern = (std::filesystem::temp_directory_path() / ("quirebind-" + String(role) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw Exception("cannot create the engine's profile folder: " + String(std::strerror(errno)));
     return pattern;
 }
@@ -154,8 +154,8 @@ struct TSpawnSettings {
 
 }  // namespace
 
-TEngineProcess::TEngineProcess()
-    : profile(MakeProfile()), pipeName("quirebind-" + RandomHex(16)) {
+TEngineProcess::TEngineProcess(const char* role)
+    : profile(MakeProfile(role)), pipeName("quirebind-" + RandomHex(16)) {
     ReapLeftEngines();
     const char* display = std::getenv("DISPLAY");
     headless = !display || !*display;

@@ -11,8 +11,9 @@
 
 class TEngineProcess {
 public:
-    // Starts soffice; Exception with the cause when it cannot be started.
-    TEngineProcess();
+    // Starts soffice with a profile named for its role; Exception with the
+    // cause when it cannot be started.
+    explicit TEngineProcess(const char* role = "engine");
     // Ends what is left of the process and removes its profile, unless the
     // process was left to the user.
     ~TEngineProcess();
@@ -20,6 +21,8 @@ public:
     TEngineProcess& operator=(const TEngineProcess&) = delete;
 
     const String& PipeName() const { return pipeName; }
+    // The profile folder, removed with the process.
+    const String& Profile() const { return profile; }
     bool Headless() const { return headless; }
     // Exception when the process has already ended.
     void CheckRunning();

@@ -13,7 +13,8 @@
 // other and outlive the process's last use of the Word server; the same
 // list as lsan.supp, which the program under test reads.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libuno_cppu.so\nleak:libuno_sal.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libuno_cppu.so\nleak:libuno_sal.so\n"
+           "leak:cppu_detail_getUnoType\n";
 }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }

@@ -27,9 +27,8 @@ std::string After(const std::string& text, const std::string& option) {
 
 bool IsProcess(const fs::path& entry) { return std::isdigit(static_cast<unsigned char>(entry.filename().c_str()[0])); }
 
-}  // namespace
-
-std::vector<TEngineTrace> OwnEngines() {
+// Children of this process whose profile is named for role.
+std::vector<TEngineTrace> Engines(const std::string& role) {
     std::vector<TEngineTrace> engines;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         if (!IsProcess(entry.path())) continue;
@@ -38,11 +37,17 @@ std::vector<TEngineTrace> OwnEngines() {
         if (end == std::string::npos || std::atoi(stat.c_str() + end + 4) != getpid()) continue;
         const std::string cmdline = Cmdline(entry.path());
         const std::string profile = After(cmdline, "-env:UserInstallation=file://");
-        if (!profile.empty())
+        if (fs::path(profile).filename().string().rfind("quirebind-" + role + "-", 0) == 0)
             engines.push_back({std::atoi(entry.path().filename().c_str()), profile, After(cmdline, "pipe,name=")});
     }
     return engines;
 }
+
+}  // namespace
+
+std::vector<TEngineTrace> OwnEngines() { return Engines("engine"); }
+
+std::vector<TEngineTrace> PreparingEngines() { return Engines("preparer"); }
 
 bool ProcessesUsing(const std::string& profile) {
     for (const auto& entry : fs::directory_iterator("/proc"))

@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +20,10 @@ struct TEngineTrace {
     std::string profile, pipe;
 };
 
+// The engines behind the "Word.Application" objects of this process.
 std::vector<TEngineTrace> OwnEngines();
+// The engines that prepare their sources ahead.
+std::vector<TEngineTrace> PreparingEngines();
 // Any running process whose command line names profile.
 bool ProcessesUsing(const std::string& profile);
 bool Exists(pid_t pid);
@@ -41,3 +46,22 @@ void InsertDocument(const Variant& word, const std::string& path, bool last);
 void SaveAs(const Variant& word, String& path);
 // A whole merge run's calls on a hidden Word: paths into dest.
 void MergeDocuments(const std::vector<std::string>& paths, const std::string& dest);
+
+// An environment variable set for one test.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const std::string& value) : name(name) {
+        if (const char* old = std::getenv(name)) saved = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~TScopedEnv() {
+        if (saved)
+            setenv(name, saved->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};

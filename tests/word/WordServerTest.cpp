@@ -31,25 +31,6 @@ using namespace std::chrono_literals;
 
 const fs::path Corpus = QB_CORPUS;
 
-// An environment variable set for one test.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) saved = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TScopedEnv() {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
-
 // Gone, or a zombie waiting for its parent to reap it.
 bool Ended(pid_t pid) {
     const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
@@ -159,6 +140,7 @@ TEST_P(MergeRun, HoldsTheReadableDocumentsInOrderOnePageEach) {
     Variant word = StartWord();
     const std::vector<TEngineTrace> engines = OwnEngines();
     ASSERT_EQ(1u, engines.size());
+    const std::vector<TEngineTrace> preparers = PreparingEngines();
     OlePropertySet(word, "Visible", false);
     Variant documents = OlePropertyGet(word, "Documents");
     OleFunction(documents, "Add");
@@ -180,8 +162,11 @@ TEST_P(MergeRun, HoldsTheReadableDocumentsInOrderOnePageEach) {
     EXPECT_TRUE(Exists(engines[0].pid)) << "the run still holds Documents";
     documents.Clear();
     EXPECT_FALSE(Exists(engines[0].pid));
-    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engines[0].profile); }));
-    EXPECT_FALSE(fs::exists(engines[0].profile));
+    for (const auto* group : {&engines, &preparers})
+        for (const TEngineTrace& engine : *group) {
+            EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engine.profile); })) << engine.profile;
+            EXPECT_FALSE(fs::exists(engine.profile));
+        }
 
     std::vector<std::string> unreadable;
     std::vector<std::string> markers;
