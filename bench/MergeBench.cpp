@@ -92,7 +92,10 @@ bool Run(VirtualClock& clock, const String& folder, const String& result) {
         std::fprintf(stderr, "the run did not wait as a complete run does\n");
         return false;
     }
-    PrintResult("automation", documents, phases, engine.PeakKb(), CheckResult(result, documents));
+    // A run with a pool of preparing engines of a size given says so.
+    const char* pool = std::getenv("QUIREBIND_PREPARING_ENGINES");
+    PrintResult(pool ? "automation-p" + std::string(pool) : "automation", documents, phases, engine.PeakKb(),
+                CheckResult(result, documents));
     return clean;
 }
 

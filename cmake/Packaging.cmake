@@ -1,9 +1,10 @@
 # Installation in the usual places and a Debian package built by CPack.
-# The engine module goes to lib/quirebind/, where the program looks for it
-# beside ../ of its own folder.
+# The engine module and its watcher go to lib/quirebind/, where the program
+# looks for it beside ../ of its own folder.
 
 install(TARGETS quirebind RUNTIME DESTINATION bin)
 install(TARGETS quirebind-word LIBRARY DESTINATION lib/quirebind)
+install(TARGETS quirebind-engine-watch RUNTIME DESTINATION lib/quirebind)
 install(FILES share/quirebind.desktop DESTINATION share/applications)
 install(FILES share/quirebind.png DESTINATION share/icons/hicolor/32x32/apps)
 install(FILES share/quirebind.svg DESTINATION share/icons/hicolor/scalable/apps)

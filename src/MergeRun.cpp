@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "PathHelpers.h"
 #include "Unit1.h"
+#include "WordModel.h"
 
 #include <exception>
 
@@ -14,10 +15,6 @@ constexpr int StartDelayMs = 2000;
 constexpr int SaveDelayMs = 7000;
 constexpr int CloseDelayMs = 7000;
 constexpr int FinalDelayMs = 1000;
-constexpr int wdStory = 6;
-constexpr int wdSectionBreakNextPage = 2;
-constexpr int wdPageFitBestFit = 2;
-constexpr int wdFormatDocument = 0;
 
 String StampTime() { return TimeToStr(Now()); }
 
@@ -27,7 +24,7 @@ String StampTime() { return TimeToStr(Now()); }
 bool CreateFolderChain(const String& folder) {
     if (folder.empty()) throw Exception("Unable to create directory");
     String path = folder;
-    if (path.back() == '/') path.pop_back();
+    if (path.back() == PathDelim) path.pop_back();
     if (Length(path) < 3 || DirectoryExists(path) || FolderPart(path) == path) return true;
     return CreateFolderChain(FolderPart(path)) && CreateDir(path);
 }
@@ -41,10 +38,47 @@ private:
     std::vector<Variant> objects;
 };
 
+// An earlier result, kept out of the way while the run builds the new one:
+// removed once the new one is saved, put back when the run saves none. One
+// that cannot be moved is deleted, so that it never passes for the new one.
+class OldResult {
+public:
+    explicit OldResult(const String& path) : path(path) {
+        if (!FileExists(path)) return;
+        for (int n = 1; n <= 100 && aside.empty(); ++n) {
+            const String name = path + (n == 1 ? ".old" : ".old-" + IntToStr(n));
+            if (RenameFile(path, name)) aside = name;
+        }
+        if (aside.empty()) RemoveFile(path);
+    }
+    ~OldResult() {
+        if (aside.empty()) return;
+        RemoveFile(path);
+        RenameFile(aside, path);
+    }
+    OldResult(const OldResult&) = delete;
+    OldResult& operator=(const OldResult&) = delete;
+    void Replaced() {
+        if (!aside.empty()) RemoveFile(aside);
+        aside.clear();
+    }
+
+private:
+    const String path;
+    String aside;
+};
+
+// The index of the last entry the run inserts, -1 when there is none.
+int LastInserted() {
+    for (int i = DocList->Count() - 1; i >= 0; --i)
+        if (!PathsEqual((*DocList)[i], DestFile)) return i;
+    return -1;
+}
+
 void InsertDocuments(TForm1& form, const Variant& WordApp) {
     // One per call site, each released when the same call fetches the next.
     Variant endKeySelection, insertSelection, breakSelection;
-    const int last = DocList->Count() - 1;
+    const int last = LastInserted();
     for (int i = 0; i <= last; ++i) {
         const String& d = (*DocList)[i];
         if (PathsEqual(d, DestFile)) continue;
@@ -73,16 +107,17 @@ void SetZoom(const Variant& WordApp, Held& held) {
     OlePropertySet(held(OlePropertyGet(view, "Zoom")), "PageFit", wdPageFitBestFit);
 }
 
-void Save(TForm1& form, const Variant& WordApp, Held& held) {
+void Save(TForm1& form, const Variant& WordApp, Held& held, OldResult& old) {
     OleFunction(held(OlePropertyGet(WordApp, "ActiveDocument")), "SaveAs",
                 {ByRef(DestFile), wdFormatDocument, false, "", true, "", false, true, true, false, false});
+    old.Replaced();
     Sleep(SaveDelayMs);
     form.Memo1->Add("Записан " + form.Edit2->Text() + " " + StampTime());
 }
 
 // The document is saved whatever happened while it was built; the first
 // error then goes on.
-void BuildAndSave(TForm1& form, const Variant& WordApp, Held& held) {
+void BuildAndSave(TForm1& form, const Variant& WordApp, Held& held, OldResult& old) {
     OlePropertySet(WordApp, "Visible", form.CheckBox3->Checked());
     OleFunction(held(OlePropertyGet(WordApp, "Documents")), "Add");
     std::exception_ptr failure;
@@ -92,7 +127,7 @@ void BuildAndSave(TForm1& form, const Variant& WordApp, Held& held) {
     } catch (...) {
         failure = std::current_exception();
     }
-    Save(form, WordApp, held);
+    Save(form, WordApp, held, old);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -112,12 +147,12 @@ void CloseWord(TForm1& form, Variant& WordApp, Held& held) {
 }
 
 void RunWord(TForm1& form, Variant& WordApp, Held& held) {
-    DeleteFile(DestFile);
+    OldResult old(DestFile);
     WordApp = CreateOleObject("Word.Application");
     Sleep(StartDelayMs);
     std::exception_ptr failure;
     try {
-        BuildAndSave(form, WordApp, held);
+        BuildAndSave(form, WordApp, held, old);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -128,7 +163,7 @@ void RunWord(TForm1& form, Variant& WordApp, Held& held) {
 }  // namespace
 
 void TForm1::Button3Click(TObject*) {
-    if (FolderPart(DestFile).empty()) DestFile = SourcePath + DestFile;
+    if (FolderPart(DestFile).empty()) DestFile = InFolder(SourcePath, DestFile);
     CreateFolderChain(FolderPart(DestFile));
     if (!IsFolder(FolderPart(DestFile))) {
         Memo1->Add("Невозможно создать " + DestFile);

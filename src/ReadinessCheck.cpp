@@ -21,8 +21,8 @@ void Rearm(TForm1& form) {
 
 // Each text change re-arms the check through the change handlers.
 void TidyPaths(TForm1& form) {
-    if (!SourcePath.empty() && SourcePath.back() != '/') {
-        SourcePath += '/';
+    if (!SourcePath.empty() && SourcePath.back() != PathDelim) {
+        SourcePath += PathDelim;
         form.Edit1->SetText(SourcePath);
     }
     if (Length(DestFile) > 1) {
@@ -34,11 +34,13 @@ void TidyPaths(TForm1& form) {
 void ScanSourceFolder(TForm1& form) {
     SearchAttr = faReadOnly | faHidden | faSysFile | faVolumeID | faArchive;
     DocList->Clear();
+    const String result = form.Edit2->Text();
+    const TFileIdentity resultFile = FileIdentity(result);
     TSearchRec entry;
     if (FindFirst(SourcePath + "*.doc", SearchAttr, entry) == 0) {
         do {
-            const String path = SourcePath + entry.Name;
-            if (!PathsEqual(path, form.Edit2->Text())) DocList->Add(path);
+            String path = SourcePath + entry.Name;
+            if (!PathsEqual(entry, path, result, resultFile)) DocList->Add(std::move(path));
         } while (FindNext(entry) == 0);
         FindClose(entry);
     }

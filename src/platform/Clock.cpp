@@ -1,39 +1,9 @@
 #include "Clock.h"
 
-#include <QDateTime>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QTimer>
-
-#include <chrono>
-#include <thread>
-
 namespace {
 
-class QtTickSource final : public TTickSource {
-public:
-    explicit QtTickSource(std::function<void()> onTick) {
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, std::move(onTick));
-    }
-    void Start(int intervalMs) override { timer.start(intervalMs); }
-    void Stop() override { timer.stop(); }
-
-private:
-    QTimer timer;
-};
-
-class RealClock final : public TClock {
-public:
-    std::int64_t NowMs() override { return QDateTime::currentMSecsSinceEpoch(); }
-    std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) override {
-        return std::make_unique<QtTickSource>(std::move(onTick));
-    }
-    void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
-
 std::unique_ptr<TClock>& Current() {
-    static std::unique_ptr<TClock> clock = std::make_unique<RealClock>();
+    static std::unique_ptr<TClock> clock = CreateSystemClock();
     return clock;
 }
 
@@ -42,17 +12,9 @@ std::unique_ptr<TClock>& Current() {
 TClock& Clock() { return *Current(); }
 
 void SetClock(std::unique_ptr<TClock> clock) {
-    Current() = clock ? std::move(clock) : std::make_unique<RealClock>();
+    Current() = clock ? std::move(clock) : CreateSystemClock();
 }
 
 void Sleep(int ms) { Clock().Sleep(ms); }
 
 std::int64_t Now() { return Clock().NowMs(); }
-
-String TimeToStr(std::int64_t time) {
-    const QLocale locale;
-    // The long format may name the time zone ("t" to "tttt"); the log doesn't.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*")));
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(time).time(), format.trimmed()).toStdString();
-}

@@ -24,9 +24,13 @@ public:
     // Wall-clock time: milliseconds since 1970-01-01 UTC.
     virtual std::int64_t NowMs() = 0;
     virtual std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) = 0;
-    // Blocks the calling thread; no events are handled meanwhile.
+    // Blocks the calling handler; no handler runs meanwhile, while the
+    // window is served (Serving.h).
     virtual void Sleep(int ms) = 0;
 };
+
+// The system's real clock, made by the backend.
+std::unique_ptr<TClock> CreateSystemClock();
 
 // The clock in use; the real one unless a test installed another.
 TClock& Clock();

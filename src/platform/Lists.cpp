@@ -1,11 +1,5 @@
 #include "Lists.h"
 
-#include <QCollator>
-#include <QLocale>
-#include <QString>
-
-#include <algorithm>
-
 namespace {
 
 template <typename Item>
@@ -15,44 +9,14 @@ const Item& At(const std::vector<Item>& items, int index) {
     return items[static_cast<size_t>(index)];
 }
 
-QString WithoutHyphens(QString s) {
-    s.remove(QLatin1Char('-'));
-    s.remove(QLatin1Char('\''));
-    return s;
-}
-
-// One collator for a whole sort: opening it is far dearer than a comparison.
-class LocaleOrder {
-public:
-    LocaleOrder() : collator(QLocale()) {
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(false);
-    }
-    int Compare(const String& a, const String& b) const {
-        const QString qa = QString::fromStdString(a), qb = QString::fromStdString(b);
-        if (int c = collator.compare(WithoutHyphens(qa), WithoutHyphens(qb))) return c;
-        if (int c = collator.compare(qa, qb)) return c;
-        return a.compare(b);
-    }
-
-private:
-    QCollator collator;
-};
-
 }  // namespace
 
-int TStringList::Add(const String& s) {
-    items.push_back(s);
+int TStringList::Add(String s) {
+    items.push_back(std::move(s));
     return Count() - 1;
 }
 
 const String& TStringList::operator[](int index) const { return At(items, index); }
-
-void TStringList::Sort() {
-    const LocaleOrder order;
-    std::sort(items.begin(), items.end(),
-              [&order](const String& a, const String& b) { return order.Compare(a, b) < 0; });
-}
 
 int TList::Add(void* item) {
     items.push_back(item);

@@ -7,7 +7,7 @@
 
 class TStringList {
 public:
-    int Add(const String& s);
+    int Add(String s);
     void Clear() { items.clear(); }
     int Count() const { return static_cast<int>(items.size()); }
     const String& operator[](int index) const;

@@ -1,5 +1,6 @@
-// Per-user settings store in the shape of the Windows registry, kept in one
-// text file in the registry's own export format:
+// Per-user settings store in the shape of the Windows registry. On Windows
+// it is the registry itself. Elsewhere it is one text file in the registry's
+// own export format:
 //   $XDG_CONFIG_HOME/quirebind/registry.reg (default ~/.config/quirebind/)
 // Value types are kept, so a value of another type reads as an error as it
 // would there. Keys and values the program does not know are kept. Each
@@ -9,6 +10,7 @@
 // starts empty.
 #pragma once
 
+#include "RegistryRoot.h"
 #include "SysUtils.h"
 
 #include <memory>
@@ -17,8 +19,6 @@ class ERegistryException : public Exception {
 public:
     using Exception::Exception;
 };
-
-enum class TRootKey { HKEY_CURRENT_USER };
 
 class TRegistry {
 public:

@@ -1,37 +1,17 @@
 #include "SysUtils.h"
 
-#include <QLocale>
-#include <QString>
+#include "TextBytes.h"
 
-#include <cstring>
-
-namespace {
-
-QString ToQ(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-String FromQ(const QString& s) { return s.toUtf8().toStdString(); }
-
-}  // namespace
-
-EOSError::EOSError(const String& operation, int error)
-    : Exception(operation + ": " + std::strerror(error)), code(error) {}
-
-int Length(const String& s) {
-    int count = 0;
-    for (unsigned char c : s) count += (c & 0xC0) != 0x80;
-    return count;
-}
+int Length(const String& s) { return static_cast<int>(Utf8Length(s)); }
 
 String LeftChars(const String& s, int count) {
     if (count <= 0) return {};
     size_t i = 0;
     for (int seen = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == count) break;
+        if (!IsUtf8Continuation(s[i]) && seen++ == count) break;
     }
     return s.substr(0, i);
 }
-
-String AnsiLowerCase(const String& s) { return FromQ(QLocale().toLower(ToQ(s))); }
 
 int Pos(const String& sub, const String& s) {
     const size_t at = s.find(sub);

@@ -1,20 +1,21 @@
 // The windowing toolkit the handlers are written against: an application
-// object, a form, its controls and a timer, carried out by Qt Widgets.
+// object, a form, its controls and a timer, carried out by the backend's
+// native controls (TNativeControl, TNativeApplication).
 // Every handler runs under the application's report guard, so an error that
 // escapes a handler is shown to the user and never ends the program.
 #pragma once
 
 #include "SysUtils.h"
-#include "WindowList.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QWidget;
-class QApplication;
 class TTickSource;
 class TForm;
+// The backend's window behind a control, and its application state.
+class TNativeControl;
+struct TNativeApplication;
 
 class TObject {
 public:
@@ -28,6 +29,7 @@ class TComponent : public TObject {};
 
 class TWinControl : public TComponent {
 public:
+    ~TWinControl() override;
     // Position and size in pixels relative to the parent.
     void SetBounds(int left, int top, int width, int height);
     bool Enabled() const;
@@ -38,19 +40,20 @@ public:
     void SetTabOrder(int order) { tabOrder = order; }
     int TabOrder() const { return tabOrder; }
     TForm* Form() const { return form; }
-    // The Qt widget behind the control, for the toolkit and for tests.
-    QWidget* Widget() const { return widget; }
+    // The backend's window behind the control, for the toolkit and for tests.
+    TNativeControl& Native() const { return *native; }
 
 protected:
     // A control inside parent.
-    TWinControl(TWinControl* parent, QWidget* widget);
+    TWinControl(TWinControl* parent, std::unique_ptr<TNativeControl> native);
     // The top-level control of form.
-    TWinControl(TForm* form, QWidget* widget);
-    // Appends the focusable controls below this one in tab order.
-    void CollectTabChain(std::vector<QWidget*>& chain) const;
+    TWinControl(TForm* form, std::unique_ptr<TNativeControl> native);
+    // Appends the controls below this one in tab order, each followed by
+    // the controls inside it.
+    void CollectTabChain(std::vector<const TWinControl*>& chain) const;
 
 private:
-    QWidget* widget;
+    std::unique_ptr<TNativeControl> native;
     TForm* form;
     std::vector<TWinControl*> children;
     int tabOrder = 0;
@@ -135,7 +138,6 @@ public:
     // Like the close box: raises OnClose, hides the window and, for the
     // main form, ends the application's message loop.
     void Close();
-    HWND Handle() const;
     TNotifyEvent OnCreate;
     TNotifyEvent OnClose;
     TNotifyEvent OnDestroy;
@@ -152,8 +154,10 @@ public:
 private:
     friend class TApplication;
     friend class FormWindow;
+    friend class InputGate;
     void Closed();
     std::vector<std::unique_ptr<TComponent>> components;
+    bool closing = false;  // Close() at work
 };
 
 class TApplication {
@@ -178,6 +182,10 @@ public:
     void ProcessMessages();
     // Runs handler; an error escaping it is reported, never passed on.
     void Dispatch(const std::function<void()>& handler);
+    // True while a handler runs or waits in served work (Serving.h): input
+    // that reaches a form then is dropped, never delivered afterwards, and
+    // the window manager's request to close a form is refused.
+    bool Busy() const;
     // The default report shows a message box; tests may replace it.
     std::function<void(const String& message)> OnException;
     bool Terminated() const { return terminated; }
@@ -189,9 +197,9 @@ private:
     friend class TForm;
     void Adopt(TForm* form);
     void MainFormClosed();
-    std::unique_ptr<QApplication> qt;
-    std::unique_ptr<class QTranslator> translator;
+    std::unique_ptr<TNativeApplication> native;
     std::vector<TForm*> forms;
+    int running = 0;  // handlers in progress
     bool terminated = false;
 };
 

@@ -1,56 +1,14 @@
-// Top-level windows of the desktop, in the shape of the classic window
-// enumeration API. The facts come from a window system backend: X11 in the
-// program, window records in tests.
+// The desktop's top-level windows, read through the classic window
+// enumeration API (EnumWindows, IsWindowVisible, GetWindowLongPtr,
+// GetDesktopWindow). The backend's WindowApi.h supplies those names: the
+// system's own where it has them, a stand-in over the window system where it
+// has not. Titles come as UTF-8 through WindowTitle.
 #pragma once
 
 #include "SysUtils.h"
+#include "WindowApi.h"
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <vector>
-
-using HWND = std::uint32_t;
-using LPARAM = std::intptr_t;
-using WNDENUMPROC = bool (*)(HWND, LPARAM);
-
-constexpr int GWL_HWNDPARENT = -8;
-constexpr int GWL_EXSTYLE = -20;
-constexpr long WS_EX_TOOLWINDOW = 0x80;
-
-struct TWindowRecord {
-    HWND Handle = 0;
-    bool Visible = false;
-    HWND Owner = 0;  // 0 for none
-    bool Tool = false;
-    String Title;
-};
-
-class TWindowSystem {
-public:
-    virtual ~TWindowSystem() = default;
-    // Top-level windows, topmost application windows first where known.
-    virtual std::vector<HWND> TopLevelWindows() = 0;
-    // The window's facts; nullopt when it no longer exists.
-    virtual std::optional<TWindowRecord> Describe(HWND window) = 0;
-    virtual HWND Desktop() = 0;
-};
-
-// The X11 backend: the window manager's client list when there is one, else
-// the root's children. Connects to $DISPLAY on first use; without $DISPLAY
-// it sees no windows. A broken connection is an error of the call.
-std::unique_ptr<TWindowSystem> CreateX11WindowSystem();
-
-// The backend in use: X11 unless a test installed another.
-TWindowSystem& WindowSystem();
-void SetWindowSystem(std::unique_ptr<TWindowSystem> system);
-
-// Calls callback for every top-level window while it returns true.
-bool EnumWindows(WNDENUMPROC callback, LPARAM value);
-bool IsWindowVisible(HWND window);
-// GWL_HWNDPARENT: the owner (0 for none); GWL_EXSTYLE: WS_EX_TOOLWINDOW or 0.
-long GetWindowLong(HWND window, int index);
-HWND GetDesktopWindow();
-// The title cut to at most maxCount - 1 characters; empty for a window
+// The title of window cut to at most maxCount - 1 characters (UTF-16 code
+// units on Windows, Unicode characters elsewhere); empty for a window
 // without a title or one that no longer exists.
-String GetWindowText(HWND window, int maxCount);
+String WindowTitle(HWND window, int maxCount);

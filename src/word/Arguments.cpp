@@ -1,11 +1,10 @@
 #include "Arguments.h"
 
+#include "TextBytes.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-unsigned char Fold(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
 
 const char* TypeName(Variant::TType type) {
     switch (type) {
@@ -36,7 +35,7 @@ size_t NamedSlot(const String& member, const TArgument& argument, std::span<cons
 bool SameName(const String& given, const char* name) {
     const String wanted(name);
     return std::equal(given.begin(), given.end(), wanted.begin(), wanted.end(),
-                      [](char a, char b) { return Fold(a) == Fold(b); });
+                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 void UnknownName(const String& member) { throw EOleError("Unknown name: " + member); }

@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "WordModel.h"
 #include "WordObjects.h"
 
 #include <array>
@@ -6,8 +7,6 @@
 namespace {
 
 using TType = Variant::TType;
-
-constexpr int FormatDocument = 0;  // wdFormatDocument: Word 97-2003
 
 constexpr std::array<TParameter, 11> SaveAsParameters = {{
     {"FileName", TType::Text, true},
@@ -36,7 +35,7 @@ bool IsTrue(const Variant& flag) { return !flag.IsEmpty() && flag.AsBoolean(); }
 Variant TDocument::Call(const String& member, TInvokeKind kind, std::vector<TArgument>& args) {
     if (!SameName(member, "SaveAs")) UnknownName(member);
     const std::vector<Variant> bound = BindArguments(member, kind, args, SaveAsParameters);
-    if (!bound[FileFormat].IsEmpty() && bound[FileFormat].AsInteger() != FormatDocument)
+    if (!bound[FileFormat].IsEmpty() && bound[FileFormat].AsInteger() != wdFormatDocument)
         throw EOleError(member + ": only FileFormat 0 (Word document) is supported, not " +
                         std::to_string(bound[FileFormat].AsInteger()));
     if (Given(bound[Password]) || Given(bound[WritePassword]))

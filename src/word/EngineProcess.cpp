@@ -1,11 +1,14 @@
 #include "EngineProcess.h"
 
+#include "TempFolders.h"
 #include "UnoText.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -53,10 +57,29 @@ String FindSoffice() {
     throw Exception(String("LibreOffice is not installed: no soffice on PATH nor at ") + InstalledSoffice);
 }
 
-String MakeProfile(const char* role) {
-    String pattern = (std::filesystem::temp_directory_path() / ("quirebind-" + String(role) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw Exception("cannot create the engine's profile folder: " + String(std::strerror(errno)));
-    return pattern;
+THeldFolder MakeProfile(const char* role) {
+    try {
+        return MakeHeldFolder(std::filesystem::temp_directory_path().string(), "quirebind-" + String(role) + "-");
+    } catch (const std::exception& e) {
+        throw Exception(String("cannot create the engine's profile folder: ") + e.what());
+    }
+}
+
+// The watcher is installed beside the module (or the program) that holds
+// this code.
+String WatcherProgram() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&WatcherProgram), &info) || !info.dli_fname)
+        throw Exception("cannot find where the engine's watcher is installed");
+    return (std::filesystem::path(info.dli_fname).parent_path() / "quirebind-engine-watch").string();
+}
+
+// A copy of fd above those the watcher gets (3 and 4), so that placing them
+// never overwrites one with the other.
+int HighCopy(int fd) {
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    if (copy < 0) throw Exception(String("cannot pass a descriptor to the engine's watcher: ") + std::strerror(errno));
+    return copy;
 }
 
 // Settings the engine starts with. Copies of sources are stored on the way
@@ -78,30 +101,28 @@ void RemoveQuietly(const String& folder) {
     std::filesystem::remove_all(folder, ignored);
 }
 
-// What an engine leaves when it does not end by itself: the profile and the
-// socket of its UNO pipe, which osl keeps in /tmp.
-// Engines left open for the user. No thread waits for them, so that nothing
-// of the module runs on while the program ends; each new engine reaps and
-// cleans up after those the user has quit since.
+// Engines left open for the user: their watchers, reaped once ended by the
+// next engine started, and the lifelines, held until this process ends.
+// Engines may start and end on several threads.
 struct TLeftEngine {
-    pid_t pid;
-    String profile, pipeName;
+    pid_t watcher;
+    int lifeline;
 };
+std::mutex leftEnginesMutex;
 std::vector<TLeftEngine> leftEngines;
 
-void RemoveLeftovers(const String& profile, const String& pipeName);
-
-void ReapLeftEngines() {
-    std::erase_if(leftEngines, [](const TLeftEngine& engine) {
-        if (waitpid(engine.pid, nullptr, WNOHANG) != engine.pid) return false;
-        RemoveLeftovers(engine.profile, engine.pipeName);
-        return true;
-    });
+void LeaveEngine(pid_t watcher, int lifeline) {
+    const std::lock_guard lock(leftEnginesMutex);
+    leftEngines.push_back({watcher, lifeline});
 }
 
-void RemoveLeftovers(const String& profile, const String& pipeName) {
-    unlink(("/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName).c_str());
-    RemoveQuietly(profile);
+void ReapLeftEngines() {
+    const std::lock_guard lock(leftEnginesMutex);
+    std::erase_if(leftEngines, [](const TLeftEngine& engine) {
+        if (waitpid(engine.watcher, nullptr, WNOHANG) != engine.watcher) return false;
+        close(engine.lifeline);
+        return true;
+    });
 }
 
 // This process's environment, with the engine's temporary files inside its
@@ -123,21 +144,25 @@ std::vector<char*> Pointers(std::vector<String>& strings) {
     return pointers;
 }
 
-// How the engine starts: stdin and stdout on /dev/null, no descriptor of
-// this process inherited, signals at their defaults, and a process group of
-// its own, so that the launcher and the office it starts end together.
+// How the watcher starts: stdin and stdout on /dev/null, the lifeline as
+// fd 3 and the profile's lock as fd 4, no other descriptor of this process
+// inherited, signals at their defaults, and a session of its own, so that
+// what a terminal sends this process does not end it. The engine gets a
+// process group of its own from it, so that the launcher and the office it
+// starts end together.
 struct TSpawnSettings {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
 
-    TSpawnSettings() {
+    TSpawnSettings(int lifeline, int lock) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        posix_spawn_file_actions_adddup2(&actions, lifeline, 3);
+        posix_spawn_file_actions_adddup2(&actions, lock, 4);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 5);
         posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         sigset_t signals;
         sigemptyset(&signals);
         posix_spawnattr_setsigmask(&attributes, &signals);
@@ -154,50 +179,63 @@ struct TSpawnSettings {
 
 }  // namespace
 
-TEngineProcess::TEngineProcess(const char* role)
-    : profile(MakeProfile(role)), pipeName("quirebind-" + RandomHex(16)) {
+TEngineProcess::TEngineProcess(const char* role) : pipeName("quirebind-" + RandomHex(16)) {
     ReapLeftEngines();
+    RemoveDeadOwnersLeftovers();
+    profile = MakeProfile(role);
     const char* display = std::getenv("DISPLAY");
     headless = !display || !*display;
     try {
-        WriteSettings(profile);
+        RecordPipeName(profile.path, pipeName);
+        WriteSettings(profile.path);
         Spawn(FindSoffice());
     } catch (...) {
-        RemoveQuietly(profile);
+        RemoveQuietly(profile.path);
         throw;
     }
 }
 
 void TEngineProcess::Spawn(const String& program) {
-    std::vector<String> args = {program,
-                                "-env:UserInstallation=" + FromUno(FileUrl(profile)),
-                                "--invisible",
-                                "--norestore",
-                                "--nologo",
-                                "--nodefault",
-                                "--nolockcheck",
-                                "--accept=pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext"};
+    const String temp = std::filesystem::temp_directory_path().string();
+    std::vector<String> args = {WatcherProgram(), temp, profile.path};
+    for (const String& socket : PipeSockets(profile.path, pipeName)) args.push_back(socket);
+    args.insert(args.end(), {"--", program, "-env:UserInstallation=" + FromUno(FileUrl(profile.path)), "--invisible",
+                             "--norestore", "--nologo", "--nodefault", "--nolockcheck",
+                             "--accept=pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext"});
     if (headless) args.push_back("--headless");
-    std::vector<String> environment = EngineEnvironment(profile);
+    std::vector<String> environment = EngineEnvironment(profile.path);
 
-    const TSpawnSettings settings;
-    const int error = posix_spawn(&pid, program.c_str(), &settings.actions, &settings.attributes, Pointers(args).data(),
-                                  Pointers(environment).data());
-    if (error) throw Exception("cannot start " + program + ": " + std::strerror(error));
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw Exception(String("cannot make the engine's lifeline: ") + std::strerror(errno));
+    lifeline = ends[0];
+    const TFolderLock watcherEnd(HighCopy(ends[1])), lock(HighCopy(profile.lock.Fd()));
+    close(ends[1]);
+    const TSpawnSettings settings(watcherEnd.Fd(), lock.Fd());
+    const int error = posix_spawn(&watcher, args[0].c_str(), &settings.actions, &settings.attributes,
+                                  Pointers(args).data(), Pointers(environment).data());
+    if (error) {
+        close(lifeline);
+        throw Exception("cannot start the engine's watcher " + args[0] + ": " + std::strerror(error));
+    }
 }
 
 bool TEngineProcess::HasExited() {
     if (exited) return true;
-    // WNOWAIT keeps the process unreaped, and so its group id reserved for
-    // the final kill.
-    exited = waitid(P_PID, static_cast<id_t>(pid), &exitInfo, WEXITED | WNOHANG | WNOWAIT) == 0 && exitInfo.si_pid == pid;
+    // WNOWAIT leaves the watcher to be reaped by the destructor.
+    exited = waitid(P_PID, static_cast<id_t>(watcher), &exitInfo, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+             exitInfo.si_pid == watcher;
     return exited;
 }
 
+// The watcher ends with the launcher's exit status, or 128 + the signal
+// that ended it.
 void TEngineProcess::CheckRunning() {
     if (!HasExited()) return;
-    const String how = exitInfo.si_code == CLD_EXITED ? "with exit status " + std::to_string(exitInfo.si_status)
-                                                       : "by signal " + std::to_string(exitInfo.si_status);
+    const int code = exitInfo.si_status;
+    const String how = exitInfo.si_code != CLD_EXITED ? "with its watcher, by signal " + std::to_string(code)
+                       : code > 128                   ? "by signal " + std::to_string(code - 128)
+                                                      : "with exit status " + std::to_string(code);
     throw Exception("the engine (soffice) ended " + how + " before it accepted a connection");
 }
 
@@ -210,17 +248,26 @@ bool TEngineProcess::WaitForExit(std::chrono::milliseconds timeout) {
     return true;
 }
 
-void TEngineProcess::Kill() { kill(-pid, SIGKILL); }
+// A watcher that has ended no longer listens; that is no error here.
+void TEngineProcess::Tell(char order) { send(lifeline, &order, 1, MSG_NOSIGNAL | MSG_DONTWAIT); }
+
+void TEngineProcess::Kill() { Tell('k'); }
 
 void TEngineProcess::LeaveRunning() { leftRunning = true; }
 
 TEngineProcess::~TEngineProcess() {
     if (leftRunning) {
-        leftEngines.push_back({pid, profile, pipeName});
+        Tell('l');
+        LeaveEngine(watcher, lifeline);
         return;
     }
     Kill();
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    while (waitpid(watcher, nullptr, 0) < 0 && errno == EINTR) {
     }
-    RemoveLeftovers(profile, pipeName);
+    close(lifeline);
+    // The watcher has removed the profile; should it have been killed
+    // itself, what no engine holds any more goes here.
+    const String path = profile.path;
+    profile = {};
+    RemoveProfileIfAbandoned(path);
 }

@@ -1,7 +1,12 @@
 // The engine's process: a private LibreOffice with a fresh profile of its
-// own, listening for UNO on a pipe whose name nobody else can guess.
+// own, listening for UNO on a pipe whose name nobody else can guess. It is
+// started and watched by a watcher of its own (quirebind-engine-watch,
+// beside the module), which ends it and removes its profile, pipes and the
+// copies of sources as soon as this process ends, however it ends, unless
+// it was left to the user.
 #pragma once
 
+#include "Leftovers.h"
 #include "SysUtils.h"
 
 #include <signal.h>
@@ -11,39 +16,44 @@
 
 class TEngineProcess {
 public:
-    // Starts soffice with a profile named for its role; Exception with the
-    // cause when it cannot be started.
+    // Removes what engines of owners that have ended left, then starts
+    // soffice with a profile named for its role; Exception with the cause
+    // when it cannot be started.
     explicit TEngineProcess(const char* role = "engine");
-    // Ends what is left of the process and removes its profile, unless the
-    // process was left to the user.
+    // Ends what is left of the process and removes its profile and pipes,
+    // unless the process was left to the user.
     ~TEngineProcess();
     TEngineProcess(const TEngineProcess&) = delete;
     TEngineProcess& operator=(const TEngineProcess&) = delete;
 
     const String& PipeName() const { return pipeName; }
     // The profile folder, removed with the process.
-    const String& Profile() const { return profile; }
+    const String& Profile() const { return profile.path; }
     bool Headless() const { return headless; }
     // Exception when the process has already ended.
     void CheckRunning();
     // True once the process has ended by itself, waiting at most timeout.
     bool WaitForExit(std::chrono::milliseconds timeout);
-    // Ends the process group at once, from any thread; the destructor still
-    // reaps it and removes the profile.
+    // Has the watcher end the engine at once, from any thread; the
+    // destructor still waits for that and for the profile's removal.
     void Kill();
-    // Leaves the running process to the user. Once it has ended, the next
-    // engine started in this program reaps it and removes its profile.
+    // Leaves the running process to the user. Once it has ended, its
+    // watcher removes its profile and pipes.
     void LeaveRunning();
 
 private:
-    String profile;
+    THeldFolder profile;
     String pipeName;
     bool headless;
-    pid_t pid = -1;
+    // The watcher, a child of this process, and the lifeline to it, which
+    // only this process holds.
+    pid_t watcher = -1;
+    int lifeline = -1;
     bool exited = false;
     siginfo_t exitInfo{};
     bool leftRunning = false;
 
     void Spawn(const String& program);
     bool HasExited();
+    void Tell(char order);
 };

@@ -1,6 +1,7 @@
 #include "FlatCopy.h"
 
 #include "MediaDescriptor.h"
+#include "SourceFormat.h"
 #include "UnoText.h"
 
 #include <com/sun/star/frame/XStorable.hpp>
@@ -68,6 +69,7 @@ TFileState StoreFlatCopy(const uno::Reference<frame::XDesktop2>& desktop, const 
                          const std::function<void(const uno::Reference<frame::XModel>&)>& whileOpen) {
     const TFileState state = InsertableFile(path);
     const TLoaded source(desktop, target, path);
+    CheckReadAsWhatItIs(path, source.model);
     if (whileOpen) whileOpen(source.model);
     uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
         ->storeToURL(FileUrl(copy), StoreOptions("OpenDocument Text Flat XML"));

@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "WordModel.h"
 #include "WordObjects.h"
 
 #include <array>
@@ -6,9 +7,6 @@
 namespace {
 
 using TType = Variant::TType;
-
-constexpr int UnitStory = 6;              // wdStory: the whole document
-constexpr int SectionBreakNextPage = 2;  // wdSectionBreakNextPage
 
 constexpr std::array<TParameter, 1> EndKeyParameters = {{{"Unit", TType::Integer, true}}};
 constexpr std::array<TParameter, 5> InsertFileParameters = {{
@@ -33,7 +31,7 @@ void ExpectValue(const String& member, const char* argument, const Variant& valu
 // linked section back as a link; the content is the same either way.
 Variant TSelection::Call(const String& member, TInvokeKind kind, std::vector<TArgument>& args) {
     if (SameName(member, "EndKey")) {
-        ExpectValue(member, "Unit", BindArguments(member, kind, args, EndKeyParameters)[0], UnitStory);
+        ExpectValue(member, "Unit", BindArguments(member, kind, args, EndKeyParameters)[0], wdStory);
         document->GoToEnd();
     } else if (SameName(member, "InsertFile")) {
         const std::vector<Variant> bound = BindArguments(member, kind, args, InsertFileParameters);
@@ -41,7 +39,7 @@ Variant TSelection::Call(const String& member, TInvokeKind kind, std::vector<TAr
             throw EOleError(member + ": inserting a Range (bookmark) of a file is not supported");
         document->InsertFile(bound[0].AsText());
     } else if (SameName(member, "InsertBreak")) {
-        ExpectValue(member, "Type", BindArguments(member, kind, args, InsertBreakParameters)[0], SectionBreakNextPage);
+        ExpectValue(member, "Type", BindArguments(member, kind, args, InsertBreakParameters)[0], wdSectionBreakNextPage);
         document->InsertNextPageBreak();
     } else {
         UnknownName(member);

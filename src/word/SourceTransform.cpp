@@ -2,6 +2,7 @@
 
 #include "ClosingParagraph.h"
 #include "DefaultFolding.h"
+#include "DefaultTabStops.h"
 #include "FlatOdf.h"
 #include "OdfPackage.h"
 #include "ReferenceRewriting.h"
@@ -46,8 +47,10 @@ String FirstPageStyle(const TFlatOdf& odf) {
 
 }  // namespace
 
-TTransformed TransformSource(const String& from, const String& to, TResultStyles& result) {
+TTransformed TransformSource(const String& from, const String& to, TResultStyles& result,
+                             std::optional<double>& tabDistance) {
     TFlatOdf odf(from);
+    KeepDefaultTabStops(odf, tabDistance);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);
@@ -56,7 +59,8 @@ TTransformed TransformSource(const String& from, const String& to, TResultStyles
     const String shown = master ? DisplayName(master) : firstPage;
     const auto renamed = naming.renames.find({TFamily::MasterPage, firstPage});
     RenameStyles(odf, naming.renames);
+    const TTextEdges edges = AddOpeningParagraph(odf);
     const bool closing = AddClosingParagraph(odf);
     WriteOdfPackage(odf, to);
-    return {renamed == naming.renames.end() ? shown : renamed->second.display, naming.replacesEngineStyles, closing};
+    return {renamed == naming.renames.end() ? shown : renamed->second.display, naming.replacesEngineStyles, closing, edges};
 }

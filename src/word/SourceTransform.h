@@ -4,8 +4,11 @@
 // paragraph added.
 #pragma once
 
+#include "OpeningParagraph.h"
 #include "StyleNaming.h"
 #include "SysUtils.h"
+
+#include <optional>
 
 struct TTransformed {
     // The master page the source's text starts with, under its name in the target.
@@ -15,8 +18,10 @@ struct TTransformed {
     // Whether the copy ends in an empty paragraph to be removed once it is
     // in (see AddClosingParagraph).
     bool closingParagraph;
+    TTextEdges edges;
 };
 
 // Reads the flat copy at from, writes what goes into the target at to as
-// packaged ODF.
-TTransformed TransformSource(const String& from, const String& to, TResultStyles& result);
+// packaged ODF. tabDistance: see KeepDefaultTabStops.
+TTransformed TransformSource(const String& from, const String& to, TResultStyles& result,
+                             std::optional<double>& tabDistance);

@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "WordModel.h"
 #include "WordObjects.h"
 
 #include <com/sun/star/view/DocumentZoomType.hpp>
@@ -24,13 +25,13 @@ constexpr std::array<TChild, 3> Children = {{
     {TPart::View, "Zoom", TPart::Zoom},
 }};
 
-// Word's WdPageFit and the view's zoom types; Word's best fit is the page
+// Word's page fits and the view's zoom types; Word's best fit is the page
 // width.
 constexpr std::array<std::pair<int, sal_Int16>, 4> PageFits = {{
-    {0, ZoomType::BY_VALUE},
-    {1, ZoomType::ENTIRE_PAGE},
-    {2, ZoomType::PAGE_WIDTH},
-    {3, ZoomType::OPTIMAL},
+    {wdPageFitNone, ZoomType::BY_VALUE},
+    {wdPageFitFullPage, ZoomType::ENTIRE_PAGE},
+    {wdPageFitBestFit, ZoomType::PAGE_WIDTH},
+    {wdPageFitTextFit, ZoomType::OPTIMAL},
 }};
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "MediaDescriptor.h"
 #include "FlatCopy.h"
+#include "InsertedEdges.h"
 #include "LayoutSettings.h"
 #include "SourceTransform.h"
+#include "TempFolders.h"
 #include "UnoText.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
@@ -48,7 +50,7 @@ uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XMo
 constexpr size_t Lookahead = 6;
 
 String MakeFolder() {
-    String path = (std::filesystem::temp_directory_path() / "quirebind-insert-XXXXXX").string();
+    String path = CopiesFolder() + "/XXXXXX";
     if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
     return path;
 }
@@ -124,15 +126,20 @@ void TWriterDocument::InsertFile(const String& path) {
         }
     } remove{stem};
     CopySource(path, stem + ".source.fodt");
-    const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles);
+    const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles, tabDistance);
     if (copy.replacesEngineStyles) LoadStyles(stem + ".odt");
-    const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
+    const auto& selection = Selection();
+    const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(selection.get()));
     uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
         ->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
-    // The paragraph it went into may be a break's, which had the page style
-    // before it, and it keeps its own properties as the copy joins it.
-    uno::Reference<beans::XPropertySet>(Body()->createTextCursorByRange(at->getStart()), uno::UNO_QUERY_THROW)
-        ->setPropertyValue("PageDescName", uno::Any(ToUno(copy.firstPageStyle)));
+    const auto start = Body()->createTextCursorByRange(at->getStart());
+    if (!copy.edges.opened) {
+        // The paragraph it went into may be a break's, which had the page
+        // style before it, and it keeps its own properties as the copy
+        // joins it.
+        uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)
+            ->setPropertyValue("PageDescName", uno::Any(ToUno(copy.firstPageStyle)));
+    }
     at->collapseToEnd();
     if (copy.closingParagraph) {
         // Joining the document's last paragraph with the empty one after it
@@ -140,7 +147,16 @@ void TWriterDocument::InsertFile(const String& path) {
         at->goLeft(1, true);
         at->setString(OUString());
     }
-    Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+    if (copy.edges.opened) {
+        // Cursors in the paragraph removed go with it.
+        const auto end = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(at.get()));
+        selection->gotoRange(uno::Reference<text::XTextRange>(start.get()), false);
+        RemoveOpening(selection, ToUno(copy.firstPageStyle));
+        selection->gotoRange(uno::Reference<text::XTextRange>(end.get()), false);
+    } else {
+        selection->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+    }
+    leftBehind = copy.edges.enclosedEnd && IsEmptyParagraph(uno::Reference<text::XTextRange>(selection.get()));
 }
 
 void TWriterDocument::CopySource(const String& path, const String& copy) {
@@ -170,7 +186,10 @@ void TWriterDocument::InsertNextPageBreak() {
     if (!selectionProperties.is()) selectionProperties.set(Selection(), uno::UNO_QUERY_THROW);
     const uno::Any pageStyle = selectionProperties->getPropertyValue("PageStyleName");
     const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
-    Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
+    if (!leftBehind)
+        Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
+                                       false);
+    leftBehind = false;
     // A paragraph with a page style of its own begins a new page, which the
     // DOC export writes as a next-page section break. The next document goes
     // into it, so it keeps nothing it took from the paragraph before: that
@@ -194,6 +213,8 @@ void TWriterDocument::SetZoomType(sal_Int16 type) { ViewSettings(Model())->setPr
 
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
+    if (leftBehind) RemoveParagraph(uno::Reference<text::XTextRange>(Selection().get()));
+    leftBehind = false;
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
         struct stat status;

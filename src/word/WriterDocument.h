@@ -55,6 +55,14 @@ private:
     // The file the document was saved as, which the engine would hand back
     // as the document itself, were it inserted.
     std::optional<std::pair<dev_t, ino_t>> savedAs;
+    // The selection is in an empty paragraph left behind the table or
+    // section the last inserted document ends in: the next page break
+    // starts there rather than after it, which would take another line,
+    // and a saved document ends before it.
+    bool leftBehind = false;
+    // Where bare tabs fall in the target, in centimetres (see
+    // KeepDefaultTabStops).
+    std::optional<double> tabDistance;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;

@@ -29,7 +29,8 @@ protected:
     void SetUp() override { setenv("DISPLAY", x.Display().c_str(), 1); }
     void TearDown() override { unsetenv("DISPLAY"); }
 
-    TChildProcess Start(const std::string& program = QUIREBIND_EXE) {
+    // extra: "NAME=value" entries of the program's environment.
+    TChildProcess Start(const std::string& program = QUIREBIND_EXE, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> env;
         for (const std::string& entry : x.Environment())
             if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
@@ -41,6 +42,7 @@ protected:
         // D-Bus thread leaves at exit is seen to be its own and suppressed.
         env.push_back("ASAN_OPTIONS=intercept_tls_get_addr=0:fast_unwind_on_malloc=0");
         env.push_back("XDG_CONFIG_HOME=" + config.Path().string());
+        env.insert(env.end(), extra.begin(), extra.end());
         return TChildProcess({program}, env, Log().string());
     }
     std::filesystem::path Log() const { return config.Path("program.log"); }

@@ -20,13 +20,21 @@ std::set<String> Find(const String& pattern, int attr) {
 
 }  // namespace
 
-TEST(FilesTest, WildcardsMatchWholeNamesWithoutRegardToAsciiCase) {
+// A name matches as it is or in its short form, the extension cut to three
+// characters, as Windows matches the short names of long extensions.
+TEST(FilesTest, WildcardsMatchNamesOrTheirShortFormsWithoutRegardToAsciiCase) {
     const TempDir dir;
-    for (const char* name : {"a.doc", "B.DOC", "c.docx", "x.doc.txt", "ы.doc", "ab.txt"}) dir.Write(name);
+    for (const char* name : {"a.doc", "B.DOC", "c.docx", "D.DocM", "x.doc.txt", "ы.doc", "ab.txt", "e.odt", "docs",
+                             "f.doc.bak", "g.dоcx", "h.do", "i.documents"})
+        dir.Write(name);
     const int all = faReadOnly | faHidden | faSysFile | faArchive;
-    EXPECT_EQ(Find(dir.Folder() + "*.doc", all), (std::set<String>{"a.doc", "B.DOC", "ы.doc"}));
-    EXPECT_EQ(Find(dir.Folder() + "?.doc", all), (std::set<String>{"a.doc", "B.DOC", "ы.doc"}));
+    EXPECT_EQ(Find(dir.Folder() + "*.doc", all),
+              (std::set<String>{"a.doc", "B.DOC", "c.docx", "D.DocM", "ы.doc", "i.documents"}));
+    EXPECT_EQ(Find(dir.Folder() + "?.doc", all),
+              (std::set<String>{"a.doc", "B.DOC", "c.docx", "D.DocM", "ы.doc", "i.documents"}));
+    EXPECT_EQ(Find(dir.Folder() + "*.dоc", all), (std::set<String>{"g.dоcx"})) << "a Cyrillic о, cut by characters";
     EXPECT_EQ(Find(dir.Folder() + "a*", all), (std::set<String>{"a.doc", "ab.txt"}));
+    EXPECT_EQ(Find(dir.Folder() + "*.txt", all), (std::set<String>{"ab.txt", "x.doc.txt"}));
 }
 
 TEST(FilesTest, TheMaskDecidesOnHiddenFilesAndDirectories) {

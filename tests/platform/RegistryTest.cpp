@@ -135,7 +135,7 @@ protected:
 
 TEST_F(RegistryTest, WritesTheExportFormatKeepingTheCaseFirstStored) {
     TRegistry reg;
-    reg.SetRootKey(TRootKey::HKEY_CURRENT_USER);
+    reg.SetRootKey(HKEY_CURRENT_USER);
     EXPECT_FALSE(reg.OpenKey(ConfigKey));
     EXPECT_FALSE(fs::exists(Folder())) << "reading creates nothing";
     reg.CreateKey(ConfigKey);

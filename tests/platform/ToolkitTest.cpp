@@ -1,7 +1,12 @@
 // Controls and the application object on the offscreen platform.
+#include "Clock.h"
+#include "QtToolkit.h"
 #include "Toolkit.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -42,8 +47,8 @@ TEST_F(ToolkitTest, EditRaisesChangeForEveryRealChangeOnly) {
 TEST_F(ToolkitTest, TypingRaisesChangeLikeSettingDoes) {
     form.Show();
     edit->SetFocus();
-    QTest::keyClicks(edit->Widget(), "ab");
-    QTest::keyClick(edit->Widget(), Qt::Key_Backspace);
+    QTest::keyClicks(QtWidget(*edit), "ab");
+    QTest::keyClick(QtWidget(*edit), Qt::Key_Backspace);
     EXPECT_EQ(changes, (std::vector<String>{"a", "ab", "a"}));
 }
 
@@ -56,8 +61,8 @@ TEST_F(ToolkitTest, MemoClearsAndAppendsWholeLines) {
     ASSERT_EQ(memo->LineCount(), 2);
     EXPECT_EQ(memo->Line(0), "первая");
     EXPECT_EQ(memo->Line(1), "second");
-    EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText(), "первая\nsecond");
-    EXPECT_TRUE(static_cast<QPlainTextEdit*>(memo->Widget())->isReadOnly());
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(QtWidget(*memo))->toPlainText(), "первая\nsecond");
+    EXPECT_TRUE(static_cast<QPlainTextEdit*>(QtWidget(*memo))->isReadOnly());
     EXPECT_THROW(memo->Line(2), Exception);
 }
 
@@ -68,7 +73,7 @@ TEST_F(ToolkitTest, FocusNeedsAnEnabledControlOnScreen) {
     EXPECT_THROW(edit->SetFocus(), EInvalidOperation);
     edit->SetEnabled(true);
     EXPECT_NO_THROW(edit->SetFocus());
-    EXPECT_EQ(form.Widget()->focusWidget(), edit->Widget());
+    EXPECT_EQ(QtWidget(form)->focusWidget(), QtWidget(*edit));
 }
 
 TEST(ApplicationTest, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
@@ -81,7 +86,7 @@ TEST(ApplicationTest, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
         if (++clicks == 1) throw EOSError("open /x", ENOENT);
         throw 42;
     };
-    auto* widget = static_cast<QPushButton*>(button->Widget());
+    auto* widget = static_cast<QPushButton*>(QtWidget(*button));
     widget->click();
     widget->click();
     Application->OnException = nullptr;
@@ -100,7 +105,7 @@ TEST(ApplicationTest, TheDefaultReportIsAMessageBoxWithTheProgramTitle) {
         text = box->text();
         box->accept();
     });
-    static_cast<QPushButton*>(button->Widget())->click();
+    static_cast<QPushButton*>(QtWidget(*button))->click();
     EXPECT_EQ(text, "Unable to create directory");
     EXPECT_EQ(title.toStdString(), Application->Title());
     EXPECT_EQ(Application->Title(), "platform_tests");
@@ -117,9 +122,64 @@ TEST(ApplicationTest, ClosingTheMainFormRaisesOnCloseAndEndsTheLoop) {
     form->Close();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(form->Widget()->isVisible());
+    EXPECT_FALSE(QtWidget(*form)->isVisible());
     Application->DestroyForms();
     EXPECT_EQ(destroys, 1);
     EXPECT_EQ(Application->MainForm(), nullptr);
     EXPECT_FALSE(Application->Terminated());
+}
+
+// A handler waiting on the real clock: the window paints meanwhile, while
+// input and the window system's close request reaching the form are dropped
+// and the timer's ticks wait; the ticks that fell due come as one once the
+// handler has returned.
+TEST(ApplicationTest, AWaitingHandlerPaintsButTakesNoInputAndRunsNoTick) {
+    TForm form;
+    TButton* run = form.Own<TButton>(&form);
+    TButton* other = form.Own<TButton>(&form);
+    other->SetBounds(0, 40, 75, 25);
+    TTimer* timer = form.Own<TTimer>(&form);
+    int ticks = 0, otherClicks = 0, closes = 0, paints = 0;
+    timer->OnTimer = [&](TObject*) {
+        ++ticks;
+        timer->SetEnabled(false);
+    };
+    other->OnClick = [&](TObject*) { ++otherClicks; };
+    form.OnClose = [&](TObject*) { ++closes; };
+    form.Show();
+    QCoreApplication::processEvents();
+    struct Painted : QObject {
+        int* count;
+        explicit Painted(int* count) : count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } painted(&paints);
+    QtWidget(*other)->installEventFilter(&painted);
+    int ticksInWait = -1, paintsInWait = -1;
+    run->OnClick = [&](TObject*) {
+        const QPointF at(5, 5);
+        const QPointF global = QtWidget(*other)->mapToGlobal(at);
+        QCoreApplication::postEvent(QtWidget(*other), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                                     Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(QtWidget(*other), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(QtWidget(form)->windowHandle(), new QCloseEvent);
+        QtWidget(*other)->update();
+        timer->SetInterval(5);
+        timer->SetEnabled(true);
+        paints = 0;
+        Sleep(60);
+        ticksInWait = ticks;
+        paintsInWait = paints;
+    };
+    static_cast<QPushButton*>(QtWidget(*run))->click();
+    EXPECT_EQ(ticksInWait, 0);
+    EXPECT_GT(paintsInWait, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(ticks, 1) << "the ticks that fell due come at the next turn of events";
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(QtWidget(form)->isVisible());
 }

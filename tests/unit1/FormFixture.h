@@ -2,6 +2,7 @@
 // platform, on a virtual clock and a window system of records.
 #pragma once
 
+#include "QtToolkit.h"
 #include "RecordWindows.h"
 #include "TempDir.h"
 #include "Unit1.h"
@@ -55,7 +56,7 @@ protected:
         return lines;
     }
     bool HasFocus(const TWinControl* control) const {
-        return Form1->Widget()->focusWidget() == control->Widget();
+        return QtWidget(*Form1)->focusWidget() == QtWidget(*control);
     }
     void OpenWordWindow(const String& title = "Report.doc - Microsoft Word") {
         windows->records.push_back({77, true, 0, false, title});

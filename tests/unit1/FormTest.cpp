@@ -69,8 +69,8 @@ using FormTest = FormFixture;
 TEST_F(FormTest, ControlsStandWhereTheLayoutPutsThem) {
     for (const Placement& p : Layout()) {
         SCOPED_TRACE(p.name);
-        QWidget* w = p.control()->Widget();
-        EXPECT_EQ(w->parentWidget(), p.parent()->Widget());
+        QWidget* w = QtWidget(*p.control());
+        EXPECT_EQ(w->parentWidget(), QtWidget(*p.parent()));
         EXPECT_EQ(w->geometry(), QRect(p.left, p.top, p.width, p.height));
         if (p.caption) {
             EXPECT_EQ(Caption(w), QString::fromUtf8(p.caption));
@@ -82,7 +82,7 @@ TEST_F(FormTest, EveryCaptionIsFullyReadable) {
     for (const Placement& p : Layout()) {
         if (!p.caption) continue;
         SCOPED_TRACE(p.name);
-        QWidget* w = p.control()->Widget();
+        QWidget* w = QtWidget(*p.control());
         const QFontMetrics metrics(w->font());
         EXPECT_LE(metrics.horizontalAdvance(Caption(w)) + Chrome(w), p.width);
         EXPECT_LE(metrics.height(), p.height);
@@ -90,7 +90,7 @@ TEST_F(FormTest, EveryCaptionIsFullyReadable) {
 }
 
 TEST_F(FormTest, WindowIsFixedSizeWithCloseBoxOnlyAndCaptionG) {
-    QWidget* window = Form1->Widget();
+    QWidget* window = QtWidget(*Form1);
     EXPECT_EQ(window->windowTitle(), "g");
     EXPECT_EQ(window->minimumSize(), QSize(368, 416));
     EXPECT_EQ(window->maximumSize(), QSize(368, 416));
@@ -107,9 +107,9 @@ TEST_F(FormTest, TabWalksGroupsInOrderAndControlsInTheirOwnOrder) {
                                                 Form1->CheckBox3, Form1->CheckBox4, Form1->Button4,
                                                 Form1->Button3,   Form1->Memo1};
     for (size_t i = 1; i < expected.size(); ++i) {
-        QWidget* next = expected[i - 1]->Widget()->nextInFocusChain();
+        QWidget* next = QtWidget(*expected[i - 1])->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
-        EXPECT_EQ(next, expected[i]->Widget()) << "after index " << i - 1;
+        EXPECT_EQ(next, QtWidget(*expected[i])) << "after index " << i - 1;
     }
 }
 
@@ -156,9 +156,9 @@ TEST_F(FormTest, WithWordOpenAtStartTheControlsStayDisabledUntilItCloses) {
 }
 
 TEST_F(FormTest, CloseButtonEndsTheMessageLoopAndTearDownFreesTheJobState) {
-    static_cast<QPushButton*>(Form1->Button4->Widget())->click();
+    static_cast<QPushButton*>(QtWidget(*Form1->Button4))->click();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(Form1->Widget()->isVisible());
+    EXPECT_FALSE(QtWidget(*Form1)->isVisible());
     Application->DestroyForms();
     EXPECT_EQ(DocList, nullptr);
     EXPECT_EQ(SettingsReg, nullptr);

@@ -4,8 +4,15 @@
 #include "RecordingServer.h"
 #include "TempDir.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
+
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include <unistd.h>
 
@@ -39,7 +46,7 @@ protected:
     Lines Merge() {
         Form1->Memo1->Clear();
         started = Now();
-        static_cast<QPushButton*>(Form1->Button3->Widget())->click();
+        static_cast<QPushButton*>(QtWidget(*Form1->Button3))->click();
         return Log();
     }
     std::int64_t Elapsed(const RecordedCall& call) const { return call.at - started; }
@@ -53,6 +60,17 @@ protected:
     TempDir docs, out;
     std::int64_t started = 0;
 };
+
+String Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<String> Entries(const TempDir& dir) {
+    std::set<String> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename());
+    return names;
+}
 
 const String SaveAsTail = ", int:0, bool:0, text:, bool:1, text:, bool:0, bool:1, bool:1, bool:0, bool:0)";
 
@@ -110,12 +128,63 @@ TEST_F(MergeTest, AResultWithoutFolderGoesToTheSourceFolderAndItsOldCopyIsSkippe
     const Lines log = Merge();
     EXPECT_EQ(DestFile, Doc("out.doc"));
     EXPECT_EQ(Form1->Edit2->Text(), "out.doc");
-    EXPECT_EQ(word->Count("call Selection.InsertFile"), 2);
-    EXPECT_EQ(word->Count("call Selection.InsertBreak"), 2) << "b.doc keeps its break before the skipped entry";
+    Lines inserts;
+    for (const String& call : word->Texts())
+        if (call.rfind("call Selection.Insert", 0) == 0) inserts.push_back(call);
+    EXPECT_EQ(inserts, (Lines{InsertCall("a.doc"), "call Selection.InsertBreak(Type=int:2)", InsertCall("b.doc")}))
+        << "no break after b.doc, the last document inserted";
     EXPECT_EQ(word->Count("call ActiveDocument.SaveAs(&text:" + Doc("out.doc") + ","), 1);
     EXPECT_EQ(log.front(), "Формирование out.doc 09:05:13");
     EXPECT_EQ(log[3], "Записан out.doc 09:05:22");
-    EXPECT_FALSE(std::filesystem::exists(Doc("out.doc"))) << "the old result is deleted before Word starts";
+    EXPECT_FALSE(std::filesystem::exists(Doc("out.doc"))) << "the old result goes once the new one is saved";
+}
+
+// Merge pressed before the check has given the typed folder its "/".
+TEST_F(MergeTest, AFolderTypedWithoutItsSlashIsJoinedToABareResultNameWithOne) {
+    Ready({"a.doc"}, "s.doc");
+    const String folder = docs.Folder().substr(0, docs.Folder().size() - 1);
+    const String glued = folder + "s.doc";
+    std::ofstream(glued) << "someone else's";
+    Form1->Edit1->SetText(folder);
+    Merge();
+    EXPECT_EQ(DestFile, folder + "/s.doc");
+    EXPECT_EQ(word->Count("call ActiveDocument.SaveAs(&text:" + folder + "/s.doc,"), 1);
+    EXPECT_EQ(Read(glued), "someone else's") << "a file beside the folder is not touched";
+    std::filesystem::remove(glued);
+}
+
+// A click on Merge and a key press on it while Word saves: they reach the
+// button during the run, which takes no input.
+TEST_F(MergeTest, InputMadeDuringTheRunIsDroppedNotRunAgain) {
+    Ready({"a.doc"}, out.Folder() + "all.doc");
+    QWidget* button = QtWidget(*Form1->Button3);
+    const QPointF at(10, 10), global = button->mapToGlobal(at);
+    std::vector<QEvent*> input = {
+        new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
+        new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier),
+        new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "),
+        new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "),
+    };
+    word->onSaveAs = [&](std::vector<TArgument>&) {
+        for (QEvent* event : input) QCoreApplication::postEvent(button, event);
+        input.clear();
+    };
+    const Lines log = Merge();
+    Application->ProcessMessages();
+    EXPECT_TRUE(input.empty());
+    EXPECT_EQ(word->Count("call ActiveDocument.SaveAs"), 1);
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(log.size(), 5u);
+}
+
+TEST_F(MergeTest, ASourceNamedAsTheResultInAnotherCaseIsMerged) {
+    docs.Write("report.doc", "old result");
+    Ready({"a.doc", "Report.doc"}, Doc("report.doc"));
+    ASSERT_EQ(DocList->Count(), 2);
+    Merge();
+    EXPECT_EQ(word->Count(InsertCall("a.doc")), 1);
+    EXPECT_EQ(word->Count(InsertCall("Report.doc")), 1);
+    EXPECT_EQ(word->Count("call Selection.InsertFile"), 2);
 }
 
 TEST_F(MergeTest, HiddenAndLeftOpenWordIsNeitherShownNorClosed) {
@@ -135,7 +204,7 @@ TEST_F(MergeTest, TheExitOptionClosesTheWindowASecondAfterTheLastLine) {
     Form1->CheckBox2->SetChecked(true);
     Merge();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(Form1->Widget()->isVisible());
+    EXPECT_FALSE(QtWidget(*Form1)->isVisible());
     EXPECT_EQ(Now() - started, 17000);
 }
 
@@ -187,7 +256,7 @@ TEST_F(MergeTest, RelativeResultFoldersFailByTheLengthOfTheirOutermostMissingNam
     std::filesystem::current_path(previous);
 }
 
-TEST_F(MergeTest, WordThatCannotStartLogsAnErrorAfterTheOldResultIsGone) {
+TEST_F(MergeTest, WordThatCannotStartLogsAnErrorAndTheOldResultIsBack) {
     const String result = out.Folder() + "all.doc";
     Ready({"a.doc"}, result);
     out.Write("all.doc", "old");
@@ -195,8 +264,25 @@ TEST_F(MergeTest, WordThatCannotStartLogsAnErrorAfterTheOldResultIsGone) {
     const Lines log = Merge();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1], "Ошибка !");
-    EXPECT_FALSE(std::filesystem::exists(result));
+    EXPECT_EQ(Read(result), "old");
+    EXPECT_EQ(Entries(out), std::set<String>{"all.doc"});
     EXPECT_EQ(Now() - started, 1000);
+}
+
+TEST_F(MergeTest, TheOldResultIsOutOfTheWayWhileWordSavesAndGoneOnceItHas) {
+    const String result = out.Folder() + "all.doc";
+    Ready({"a.doc"}, result);
+    out.Write("all.doc", "old");
+    bool freeAtSave = false;
+    word->onSaveAs = [&](std::vector<TArgument>& args) {
+        freeAtSave = !std::filesystem::exists(args[0].Value.AsText());
+        std::ofstream(args[0].Value.AsText()) << "new";
+    };
+    const Lines log = Merge();
+    EXPECT_TRUE(freeAtSave);
+    EXPECT_EQ(Read(result), "new");
+    EXPECT_EQ(Entries(out), std::set<String>{"all.doc"});
+    EXPECT_EQ(log.size(), 5u);
 }
 
 TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
@@ -208,16 +294,17 @@ TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
         bool once;
         std::vector<String> log;
         int saves, breaks, closes;  // calls attempted
+        bool oldBack;               // the earlier result is there again
     } cases[] = {
-        {"showing Word", "put Visible(bool:1)", false, {"B", "C", "D", "E"}, 0, 0, 1},
-        {"adding the document", "call Documents.Add", false, {"B", "C", "D", "E"}, 0, 0, 1},
+        {"showing Word", "put Visible(bool:1)", false, {"B", "C", "D", "E"}, 0, 0, 1, true},
+        {"adding the document", "call Documents.Add", false, {"B", "C", "D", "E"}, 0, 0, 1, true},
         {"inserting b.doc", "call Selection.InsertFile(text:" + Doc("b.doc"), false,
-         {"B", "Ia", "Ib", "Xb", "Ic", "W", "C", "D"}, 1, 1, 1},
-        {"the break after a.doc", "call Selection.InsertBreak", true, {"B", "Ia", "Xa", "Ib", "Ic", "W", "C", "D"}, 1, 2, 1},
-        {"the zoom", "put Zoom.PageFit", false, {"B", "Ia", "Ib", "Ic", "W", "C", "D", "E"}, 1, 2, 1},
-        {"saving", "call ActiveDocument.SaveAs", false, {"B", "Ia", "Ib", "Ic", "C", "D", "E"}, 1, 2, 1},
-        {"hiding Word", "put Visible(bool:0)", false, {"B", "Ia", "Ib", "Ic", "W", "C", "E"}, 1, 2, 0},
-        {"closing its window", "call ActiveWindow.Close", false, {"B", "Ia", "Ib", "Ic", "W", "C"}, 1, 2, 1},
+         {"B", "Ia", "Ib", "Xb", "Ic", "W", "C", "D"}, 1, 1, 1, false},
+        {"the break after a.doc", "call Selection.InsertBreak", true, {"B", "Ia", "Xa", "Ib", "Ic", "W", "C", "D"}, 1, 2, 1, false},
+        {"the zoom", "put Zoom.PageFit", false, {"B", "Ia", "Ib", "Ic", "W", "C", "D", "E"}, 1, 2, 1, false},
+        {"saving", "call ActiveDocument.SaveAs", false, {"B", "Ia", "Ib", "Ic", "C", "D", "E"}, 1, 2, 1, true},
+        {"hiding Word", "put Visible(bool:0)", false, {"B", "Ia", "Ib", "Ic", "W", "C", "E"}, 1, 2, 0, false},
+        {"closing its window", "call ActiveWindow.Close", false, {"B", "Ia", "Ib", "Ic", "W", "C"}, 1, 2, 1, false},
     };
     const String result = out.Folder() + "all.doc";
     Ready({"a.doc", "b.doc", "c.doc"}, result);
@@ -234,6 +321,7 @@ TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        out.Write("all.doc", "old");
         word = RegisterRecordingWord();
         bool failed = false;
         word->fails = [&](const String& text) {
@@ -246,6 +334,11 @@ TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
         EXPECT_EQ(word->Count("call ActiveDocument.SaveAs"), c.saves);
         EXPECT_EQ(word->Count("call Selection.InsertBreak"), c.breaks);
         EXPECT_EQ(word->Count("call ActiveWindow.Close"), c.closes);
+        EXPECT_EQ(std::filesystem::exists(result), c.oldBack);
+        if (c.oldBack) {
+            EXPECT_EQ(Read(result), "old");
+        }
+        EXPECT_LE(Entries(out).size(), 1u) << "nothing is left beside the result";
         EXPECT_TRUE(reported.empty());
     }
 }

@@ -31,7 +31,7 @@ protected:
                     name ? name->text() : QString(), dialog->selectedNameFilter(), dialog->nameFilters()};
             answer(*dialog);
         });
-        static_cast<QPushButton*>(button->Widget())->click();
+        static_cast<QPushButton*>(QtWidget(*button))->click();
     }
     // Fields that pass the check, so that both browse buttons are enabled.
     void MakeReady(const String& result) {

@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <random>
+#include <set>
+
 #include <sys/stat.h>
 
 namespace {
@@ -34,7 +37,7 @@ protected:
     }
     Lines Merge() {
         Form1->Memo1->Clear();
-        static_cast<QPushButton*>(Form1->Button3->Widget())->click();
+        static_cast<QPushButton*>(QtWidget(*Form1->Button3))->click();
         return Log();
     }
     // The log of a run in which only the named documents failed.
@@ -59,6 +62,12 @@ protected:
         return log;
     }
 
+    static std::set<String> Entries(const TempDir& dir) {
+        std::set<String> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) names.insert(entry.path().filename());
+        return names;
+    }
+
     TempDir docs, out, scratch;
     const String result = out.Folder() + "all.doc";
 };
@@ -73,6 +82,12 @@ TEST_F(RealMergeTest, DocumentsChangedAfterTheCheckFailAloneAndTheRestIsMerged) 
     } cases[] = {
         {"cut short after its header", [](const fs::path& b) {
              std::ofstream(b, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(500, '\0');
+         }},
+        {"the Word signature and then random bytes", [](const fs::path& b) {
+             std::mt19937 random(1);
+             std::string bytes(16 * 1024, '\0');
+             for (char& byte : bytes) byte = static_cast<char>(random());
+             std::ofstream(b, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << bytes;
          }},
         {"replaced by a FIFO", [](const fs::path& b) {
              fs::remove(b);
@@ -103,13 +118,35 @@ TEST_F(RealMergeTest, ASourceFolderGoneAfterTheCheckFailsEveryInsertionButStillS
     EXPECT_EQ(Log(), Lines{"Не задана исходная папка."});
 }
 
-TEST_F(RealMergeTest, AnEngineThatCannotBeLoadedLogsAnErrorAndTheNextMergeWorks) {
+TEST_F(RealMergeTest, AnEngineThatCannotBeLoadedLogsAnErrorKeepsTheOldResultAndTheNextMergeWorks) {
+    MakeDocs({{"all.doc", "<p>earlier result</p>"}}, out.Path(), scratch);
+    const String earlier = Read(result);
     RegisterAutomationServer("Word.Application", ModuleServer(out.Folder() + "missing/quirebind-word.so", "Word.Application"));
     const Lines failed = Merge();
     ASSERT_EQ(failed.size(), 2u);
     EXPECT_EQ(failed[1], "Ошибка !");
-    EXPECT_FALSE(fs::exists(result));
+    EXPECT_TRUE(fs::exists(result) && Read(result) == earlier) << "the earlier result is back as it was";
+    EXPECT_EQ(Entries(out), std::set<String>{"all.doc"});
     RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
     EXPECT_EQ(Untimed(Merge()), Expected({}));
-    ExpectInOrder({"alpha words", "bravo words", "charlie words"}, DocText(result, scratch));
+    const String text = DocText(result, scratch);
+    ExpectInOrder({"alpha words", "bravo words", "charlie words"}, text);
+    EXPECT_EQ(text.find("earlier result"), String::npos);
+    EXPECT_EQ(Entries(out), std::set<String>{"all.doc"});
+}
+
+// The result named without its folder goes into the source folder, where
+// the earlier one sorts last and is skipped.
+TEST_F(RealMergeTest, AnOldResultSkippedAtTheEndLeavesNoBlankPage) {
+    MakeDocs({{"zz.doc", "<p>earlier result</p>"}}, docs.Path(), scratch);
+    Form1->Edit2->SetText("zz.doc");
+    clock->Advance(2000);
+    ASSERT_EQ(DocList->Count(), 4);
+    Merge();
+    const fs::path merged = docs.Path("zz.doc");
+    const String text = DocText(merged, scratch);
+    ExpectInOrder({"alpha words", "bravo words", "charlie words"}, text);
+    EXPECT_EQ(text.find("earlier result"), String::npos);
+    EXPECT_EQ(PdfPages(merged, scratch), 3);
+    EXPECT_EQ(Entries(docs), (std::set<String>{"a.doc", "b.doc", "c.doc", "zz.doc"}));
 }

@@ -1,8 +1,11 @@
 // The folder scan behind the readiness check, on real folders.
+#include "FatImage.h"
 #include "FormFixture.h"
 #include "TempDir.h"
 
 #include <QLocale>
+
+#include <fstream>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -48,15 +51,19 @@ TEST_F(ScanTest, DigitsSortAsCharactersAndCaseIsIgnored) {
     EXPECT_EQ(Scan(), (Names{"1.doc", "10.doc", "2.doc", "a.doc", "B.doc", "C.DOC"}));
 }
 
-TEST_F(ScanTest, OnlyFilesEndingInDocAreListedHiddenOnesIncluded) {
-    for (const char* name : {"a.doc", "b.Doc", ".hidden.doc", "c.docx", "d.doc.bak", "e.txt", "doc", "f.doc "})
+// As "*.doc" finds them on Windows, where short names cut extensions to
+// three characters: every extension that begins with "doc".
+TEST_F(ScanTest, NamesWhoseExtensionBeginsWithDocAreListedHiddenOnesIncluded) {
+    for (const char* name : {"a.doc", "b.DOCX", "c.docm", ".hidden.doc", "Отчёт.Docx", "d.doc.bak", "e.odt", "docs",
+                             "e.txt", "doc", "f.do", "g.odoc"})
         docs.Write(name);
     std::filesystem::create_directory(docs.Path("sub.doc"));
     docs.Write("sub.doc/inner.doc");
-    std::filesystem::create_symlink(docs.Path("a.doc"), docs.Path("link.doc"));
+    std::filesystem::create_symlink(docs.Path("a.doc"), docs.Path("link.docx"));
     std::filesystem::create_symlink(docs.Path("gone"), docs.Path("dangling.doc"));
     std::filesystem::create_directory_symlink(docs.Path("sub.doc"), docs.Path("dirlink.doc"));
-    EXPECT_EQ(Scan(), (Names{".hidden.doc", "a.doc", "b.Doc", "link.doc"}));
+    EXPECT_EQ(Scan(), (Names{".hidden.doc", "a.doc", "b.DOCX", "c.docm", "link.docx", "Отчёт.Docx"}));
+    EXPECT_EQ(Form1->Memo1->Line(0), "В папке " + docs.Folder() + " найдено 6 файлов MS Word");
 }
 
 TEST_F(ScanTest, FifosSocketsAndDevicesNeverReachTheList) {
@@ -74,10 +81,37 @@ TEST_F(ScanTest, FifosSocketsAndDevicesNeverReachTheList) {
     close(sock);
 }
 
-TEST_F(ScanTest, TheResultFileIsLeftOutWhateverItsLetterCase) {
+TEST_F(ScanTest, TheResultFileIsLeftOutHoweverItsPathIsSpelled) {
     for (const char* name : {"a.doc", "all.doc", "z.doc"}) docs.Write(name);
-    EXPECT_EQ(Scan(docs.Folder() + "ALL.DOC"), (Names{"a.doc", "z.doc"}));
-    EXPECT_EQ(Form1->Memo1->Line(0), "В папке " + docs.Folder() + " найдено 2 файлов MS Word");
+    std::filesystem::create_directory_symlink(docs.Path(), out.Path("docs"));
+    for (const String& result : {docs.Folder() + "all.doc", docs.Folder() + "./all.doc", out.Folder() + "docs/all.doc"}) {
+        EXPECT_EQ(Scan(result), (Names{"a.doc", "z.doc"})) << result;
+        EXPECT_EQ(Form1->Memo1->Line(0), "В папке " + docs.Folder() + " найдено 2 файлов MS Word");
+    }
+}
+
+// Here letter case tells files apart: a name in another case is another file.
+TEST_F(ScanTest, AFileNamedAsTheResultInAnotherCaseIsListed) {
+    for (const char* name : {"a.doc", "Report.doc", "all.doc"}) docs.Write(name);
+    EXPECT_EQ(Scan(docs.Folder() + "report.doc"), (Names{"a.doc", "all.doc", "Report.doc"}));
+    EXPECT_EQ(Scan(docs.Folder() + "ALL.DOC"), (Names{"a.doc", "all.doc", "Report.doc"}));
+}
+
+// Where the file system ignores letter case, the result typed in another
+// case is the same file and stays out.
+TEST_F(ScanTest, OnAFatFileSystemTheResultInAnotherCaseIsLeftOut) {
+    const FatImage fat;
+    if (!fat.Mounted()) GTEST_SKIP() << "no FAT file system to test on: " << fat.Why();
+    const String folder = fat.Folder() + "Docs/";
+    std::filesystem::create_directory(folder);
+    for (const char* name : {"a.doc", "All.doc", "z.docx"}) std::ofstream(folder + name) << "x";
+    Form1->Edit1->SetText(folder);
+    Form1->Edit2->SetText(fat.Folder() + "DOCS/ALL.DOC");
+    clock->Advance(2000);
+    ASSERT_EQ(DocList->Count(), 2);
+    EXPECT_EQ((*DocList)[0], folder + "a.doc");
+    EXPECT_EQ((*DocList)[1], folder + "z.docx");
+    EXPECT_EQ(Form1->Memo1->Line(0), "В папке " + folder + " найдено 2 файлов MS Word");
 }
 
 TEST_F(ScanTest, AResultWithoutFolderExcludesNothing) {

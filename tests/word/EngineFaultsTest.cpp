@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <thread>
@@ -183,6 +184,63 @@ TEST(EngineFaults, BadDocumentsFailAloneAndTheRestMergeInOrder) {
     }
     EXPECT_EQ(expectedFailures, failedPaths);
     ExpectInOrder({"opening-words", "snoskoy", "indexation", "quick brown fox", "closing-words"}, DocText(folder / "итог.doc", dir));
+}
+
+namespace {
+
+// Bytes no reader can make a document of, after the first ones.
+std::string Garbage(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+}  // namespace
+
+// A file that carries a word processor's signature, or none, and then bytes
+// the engine cannot read fails its InsertFile alone, rather than going in
+// through the plain-text filter as pages of garbage that also cost the
+// documents after it their text; a text file under a .doc name still goes
+// in as text.
+TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
+    const TCallBound bound(20s);
+    TempDir dir;
+    const auto made = MakeDocs({{"a.doc", "<p>alpha-words</p>"},
+                                {"b.doc", "<p>bravo-words</p>"},
+                                {"c.doc", "<p>charlie-words</p>"},
+                                {"d.doc", "<p>delta-words</p>"},
+                                {"e.doc", "<p>echo-words</p>"}},
+                               dir.Path("in"), dir);
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"ole2.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + Garbage(16 * 1024, 1)},
+        {"rtf.doc", "{\\rtf1\\ansi " + Garbage(16 * 1024, 2)},
+        {"zip.doc", std::string("PK\x03\x04", 4) + Garbage(16 * 1024, 3)},
+        {"random.doc", Garbage(16 * 1024, 4)},
+    };
+    const fs::path text = dir.Write("in/text.doc", "plain text under a Word name: foxtrot-words\nсъешь же ещё\n");
+    std::vector<std::string> paths = {made[0].string()}, expectedFailures;
+    for (size_t i = 0; i < bad.size(); ++i) {
+        paths.push_back(dir.Write("in/" + bad[i].first, bad[i].second).string());
+        expectedFailures.push_back(paths.back());
+        paths.push_back(made[i + 1].string());
+    }
+    paths.push_back(text.string());
+    if (fs::exists(Corpus)) paths.push_back((Corpus / "good/simple.doc").string());
+
+    const auto failed = Merge(paths, dir.Path("result.doc"));
+    std::vector<std::string> failedPaths;
+    for (const auto& [path, message] : failed) {
+        failedPaths.push_back(path);
+        EXPECT_EQ(0u, message.rfind("InsertFile: ", 0)) << message;
+    }
+    EXPECT_EQ(expectedFailures, failedPaths);
+    const std::string result = DocText(dir.Path("result.doc"), dir);
+    std::vector<std::string> markers = {"alpha-words", "bravo-words", "charlie-words", "delta-words", "echo-words",
+                                        "foxtrot-words", "съешь же ещё"};
+    if (fs::exists(Corpus)) markers.push_back("simple file created with Word");
+    ExpectInOrder(markers, result);
+    EXPECT_LT(result.size(), 2000u) << "garbage went in as text";
 }
 
 // Each engine (those that prepare sources too) listens on a pipe named by

@@ -5,6 +5,7 @@
 #include "Automation.h"
 #include "Documents.h"
 #include "Engines.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "WindowList.h"
 #include "XServer.h"
@@ -348,7 +349,7 @@ TEST_P(WithDisplay, VisibleDocuments) {
     if (closes) return;
     kill(-engines[0].pid, SIGTERM);  // the user quits
     EXPECT_TRUE(Eventually([&] { return Ended(engines[0].pid); }));
+    EXPECT_TRUE(Eventually([&] { return !fs::exists(engines[0].profile); })) << "the profile outlives the engine";
     Variant next = StartWord();
-    EXPECT_FALSE(Exists(engines[0].pid)) << "the next engine reaps the one the user quit";
-    EXPECT_FALSE(fs::exists(engines[0].profile));
+    EXPECT_FALSE(Exists(engines[0].pid));
 }

@@ -3,6 +3,8 @@
 // call costs one round trip to the server.
 #include "WindowList.h"
 
+#include "TextBytes.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -83,7 +85,7 @@ bool Contains(std::span<const std::uint32_t> atoms, xcb_atom_t atom) {
 void DropPartialCharacter(String& s) {
     size_t lead = s.size();
     size_t continuations = 0;
-    while (lead > 0 && continuations < 3 && (static_cast<unsigned char>(s[lead - 1]) & 0xC0) == 0x80) {
+    while (lead > 0 && continuations < 3 && IsUtf8Continuation(s[lead - 1])) {
         --lead;
         ++continuations;
     }

@@ -1,5 +1,7 @@
 #include "Automation.h"
 
+#include "Serving.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -27,6 +29,37 @@ std::map<String, TServerFactory>& Servers() {
         {"word.application", ModuleServer(ModulePath("quirebind-word.so"), "Word.Application")},
     };
     return servers;
+}
+
+Variant Served(Variant value);
+
+// A server's object as the handlers hold it: its calls and its release run
+// as served work, since a server may take its time (an engine starting,
+// loading, saving, ending) and ask the desktop for things meanwhile.
+class TServedObject final : public TAutomationObject {
+public:
+    explicit TServedObject(std::shared_ptr<TAutomationObject> object) : object(std::move(object)) {}
+    ~TServedObject() override {
+        RunServed([this] { object.reset(); });
+    }
+    TServedObject(const TServedObject&) = delete;
+    TServedObject& operator=(const TServedObject&) = delete;
+
+    Variant Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) override {
+        Variant result;
+        RunServed([&] { result = object->Invoke(member, kind, args); });
+        return Served(std::move(result));
+    }
+
+private:
+    std::shared_ptr<TAutomationObject> object;
+};
+
+Variant Served(Variant value) {
+    if (value.Type() != Variant::TType::Object || !value.AsObject()) return value;
+    auto served = std::make_shared<TServedObject>(value.AsObject());
+    value.Clear();
+    return Variant(std::move(served));
 }
 
 const std::shared_ptr<TAutomationObject>& Target(const Variant& object, const String& member) {
@@ -80,9 +113,10 @@ void RegisterAutomationServer(const String& progId, TServerFactory factory) {
 Variant CreateOleObject(const String& progId) {
     const auto it = Servers().find(AnsiLowerCase(progId));
     if (it == Servers().end()) throw EOleError("Invalid class string: " + progId);
-    std::shared_ptr<TAutomationObject> object = it->second();
+    std::shared_ptr<TAutomationObject> object;
+    RunServed([&] { object = it->second(); });
     if (!object) throw EOleError(progId + ": the server created no object");
-    return Variant(std::move(object));
+    return Served(Variant(std::move(object)));
 }
 
 TServerFactory ModuleServer(const String& modulePath, const String& progId) {

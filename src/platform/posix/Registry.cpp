@@ -1,8 +1,8 @@
 #include "Registry.h"
 
+#include "QtText.h"
 #include "RegistryFile.h"
 
-#include <QString>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -162,7 +162,7 @@ void MoveAside(const path& file, const String& reason) {
 // ---- The hive without regard to letter case ----
 
 String Folded(const String& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toStdString();
+    return FromQ(ToQ(s).toCaseFolded());
 }
 
 // One section per key and one entry per value name, as the registry has

@@ -1,5 +1,7 @@
 #include "RegistryFile.h"
 
+#include "TextBytes.h"
+
 namespace RegistryFile {
 
 namespace {
@@ -23,9 +25,8 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
     if (length == 0 || s.size() - i < length) return false;
     char32_t value = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = s[i + k];
-        if ((next & 0xC0) != 0x80) return false;
-        value = (value << 6) | (next & 0x3F);
+        if (!IsUtf8Continuation(s[i + k])) return false;
+        value = (value << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     }
     const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
@@ -138,8 +139,6 @@ std::optional<uint32_t> HexNumber(std::string_view s) {
     }
     return value;
 }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // Removes word (lowercase) from the start of s in any ASCII case.
 bool ConsumeNoCase(std::string_view& s, std::string_view word) {
@@ -289,12 +288,6 @@ Hive ParseLines(Lines& lines) {
 
 // ---- Writing ----
 
-size_t Characters(std::string_view s) {
-    size_t count = 0;
-    for (unsigned char c : s) count += (c & 0xC0) != 0x80;
-    return count;
-}
-
 std::string Quote(std::string_view text) {
     std::string quoted = "\"";
     for (char c : text) {
@@ -331,7 +324,7 @@ std::optional<std::string> QuotableText(const Bytes& data) {
 
 void AppendHexLines(std::string& out, const std::string& head, const Bytes& data) {
     out += head;
-    size_t column = Characters(head);
+    size_t column = Utf8Length(head);
     for (size_t i = 0; i < data.size(); ++i) {
         std::string token{Digits[data[i] >> 4], Digits[data[i] & 0xF]};
         if (i + 1 < data.size()) token += ',';

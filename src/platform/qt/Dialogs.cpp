@@ -1,5 +1,8 @@
 #include "Dialogs.h"
 
+#include "QtToolkit.h"
+#include "QtText.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -7,8 +10,6 @@
 #include <QMessageBox>
 
 namespace {
-
-QString ToQ(const String& s) { return QString::fromStdString(s); }
 
 // "A|*.a|B|*.*" as Qt name filters; "*.*" means every file here, dotted or not.
 QStringList NameFilters(const String& filter) {
@@ -61,16 +62,16 @@ bool TSaveDialog::Execute() {
     if (!InitialDir.empty()) dialog.setDirectory(ToQ(InitialDir));
     dialog.selectFile(ToQ(FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    FileName = dialog.selectedFiles().first().toStdString();
+    FileName = FromQ(dialog.selectedFiles().first());
     FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
 
-String BrowseForFolderDialog(TForm* owner, const String& root, const String& title) {
-    QFileDialog dialog(owner ? owner->Widget() : nullptr, ToQ(title), ToQ(root));
+String BrowseForFolderDialog(TForm* owner, const String& title) {
+    QFileDialog dialog(owner ? QtWidget(*owner) : nullptr, ToQ(title), QStringLiteral("/"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first().toStdString();
+    return FromQ(dialog.selectedFiles().first());
 }

@@ -1,0 +1,141 @@
+#include "Serving.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Runs the jobs posted to it one after another. One thread for the life of
+// the process, so that a server always sees its calls on the same thread,
+// and a process it starts has a parent thread that outlives it.
+class Worker {
+public:
+    Worker() : thread([this] { Loop(); }) {}
+    ~Worker() {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void Post(std::function<void()> job) {
+        {
+            const std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+
+private:
+    void Loop() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool stopping = false;
+    std::thread thread;
+};
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
+
+// Both used on the window's thread only.
+int depth = 0;
+std::vector<std::function<void()>> waiting;
+
+bool OnWindowThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+void Release() {
+    std::vector<std::function<void()>> due;
+    due.swap(waiting);
+    for (auto& then : due) QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+}
+
+class Scope {
+public:
+    Scope() { ++depth; }
+    ~Scope() {
+        if (--depth == 0) Release();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
+
+}  // namespace
+
+void RunServed(const std::function<void()>& work) {
+    if (!OnWindowThread() || depth > 0) {
+        work();
+        return;
+    }
+    const Scope scope;
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+    TheWorker().Post([&work, &failure, &done, dispatcher] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true, std::memory_order_release);
+        // A wake-up that comes before the wait begins is kept, not lost.
+        dispatcher->wakeUp();
+    });
+    while (!done.load(std::memory_order_acquire)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void WaitServed(int ms) {
+    if (!OnWindowThread() || depth > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    const Scope scope;
+    bool due = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&due] { due = true; });
+    timer.start(ms);
+    while (!due) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool Serving() { return OnWindowThread() && depth > 0; }
+
+void AfterServing(std::function<void()> then) {
+    waiting.push_back(std::move(then));
+    if (depth == 0) Release();
+}

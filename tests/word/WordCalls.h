@@ -1,0 +1,16 @@
+// The calls a merge run makes on the "Word.Application" server.
+#pragma once
+
+#include "Automation.h"
+
+#include <string>
+#include <vector>
+
+// A new "Word.Application" of the module under test.
+Variant StartWord();
+// The calls of one document of the merge loop.
+void InsertDocument(const Variant& word, const std::string& path, bool last);
+// SaveAs as the merge run calls it; path is passed by reference.
+void SaveAs(const Variant& word, String& path);
+// A whole merge run's calls on a hidden Word: paths into dest.
+void MergeDocuments(const std::vector<std::string>& paths, const std::string& dest);
