@@ -24,7 +24,7 @@ String StampTime() { return TimeToStr(Now()); }
 bool CreateFolderChain(const String& folder) {
     if (folder.empty()) throw Exception("Unable to create directory");
     String path = folder;
-    if (path.back() == '/') path.pop_back();
+    if (path.back() == PathDelim) path.pop_back();
     if (Length(path) < 3 || DirectoryExists(path) || FolderPart(path) == path) return true;
     return CreateFolderChain(FolderPart(path)) && CreateDir(path);
 }
@@ -49,17 +49,17 @@ public:
             const String name = path + (n == 1 ? ".old" : ".old-" + IntToStr(n));
             if (RenameFile(path, name)) aside = name;
         }
-        if (aside.empty()) DeleteFile(path);
+        if (aside.empty()) RemoveFile(path);
     }
     ~OldResult() {
         if (aside.empty()) return;
-        DeleteFile(path);
+        RemoveFile(path);
         RenameFile(aside, path);
     }
     OldResult(const OldResult&) = delete;
     OldResult& operator=(const OldResult&) = delete;
     void Replaced() {
-        if (!aside.empty()) DeleteFile(aside);
+        if (!aside.empty()) RemoveFile(aside);
         aside.clear();
     }
 

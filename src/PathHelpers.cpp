@@ -1,17 +1,17 @@
 #include "PathHelpers.h"
 
 String FolderPart(const String& path) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(PathDelimiters);
     return slash == String::npos ? String() : path.substr(0, slash + 1);
 }
 
 String NamePart(const String& path) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(PathDelimiters);
     return slash == String::npos ? path : path.substr(slash + 1);
 }
 
 String ReplaceExt(const String& path, const String& ext) {
-    const size_t last = path.find_last_of("./");
+    const size_t last = path.find_last_of(String(".") + PathDelimiters);
     if (last != String::npos && path[last] == '.') return path.substr(0, last) + ext;
     return path + ext;
 }
@@ -26,6 +26,6 @@ bool IsFolder(const String& path) { return DirectoryExists(path); }
 
 String InFolder(const String& folder, const String& name) {
     if (folder.empty()) return name;
-    const size_t end = folder.find_last_not_of('/');
-    return (end == String::npos ? String() : folder.substr(0, end + 1)) + "/" + name;
+    const size_t end = folder.find_last_not_of(PathDelim);
+    return (end == String::npos ? String() : folder.substr(0, end + 1)) + PathDelim + name;
 }

@@ -7,7 +7,7 @@
 namespace {
 
 String BrowseForFolder(TForm* owner) {
-    return BrowseForFolderDialog(owner, "/", "Выбор исходной папки, содержащей файлы MS Word.");
+    return BrowseForFolderDialog(owner, "Выбор исходной папки, содержащей файлы MS Word.");
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ void Rearm(TForm1& form) {
 
 // Each text change re-arms the check through the change handlers.
 void TidyPaths(TForm1& form) {
-    if (!SourcePath.empty() && SourcePath.back() != '/') {
-        SourcePath += '/';
+    if (!SourcePath.empty() && SourcePath.back() != PathDelim) {
+        SourcePath += PathDelim;
         form.Edit1->SetText(SourcePath);
     }
     if (Length(DestFile) > 1) {

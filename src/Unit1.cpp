@@ -64,7 +64,7 @@ TForm1::TForm1() {
     SaveDialog1 = Own<TSaveDialog>(this);
     SaveDialog1->DefaultExt = "*.doc";
     SaveDialog1->Filter = "Документы Word|*.doc|Все файлы|*.*";
-    SaveDialog1->Options = ofOverwritePrompt | ofPathMustExist;
+    SaveDialog1->Options = ofOverwritePrompt | ofPathMustExist | ofNoNetworkButton;
 
     Timer1 = Own<TTimer>(this);
     Timer1->SetEnabled(false);
@@ -95,7 +95,7 @@ void TForm1::FormCreate(TObject*) {
     Button3->SetEnabled(false);
     Timer1->SetEnabled(true);
     SettingsReg = new TRegistry;
-    SettingsReg->SetRootKey(TRootKey::HKEY_CURRENT_USER);
+    SettingsReg->SetRootKey(HKEY_CURRENT_USER);
     LoadSettings(*this);
     Edit1->SetText(SourcePath);
     Edit2->SetText(DestFile);

@@ -47,7 +47,7 @@ extern TForm1* Form1;
 void LoadSettings(TForm1& form);
 
 // Job state shared by the handlers.
-extern String SourcePath;     // source folder; the check gives it a trailing "/"
+extern String SourcePath;     // source folder; the check gives it a trailing PathDelim
 extern String DestFile;       // result file
 extern TStringList* DocList;  // documents of the last scan, sorted
 extern int SearchAttr;        // attribute mask of the scan

@@ -29,6 +29,9 @@ public:
     virtual void Sleep(int ms) = 0;
 };
 
+// The system's real clock, made by the backend.
+std::unique_ptr<TClock> CreateSystemClock();
+
 // The clock in use; the real one unless a test installed another.
 TClock& Clock();
 // Installs clock (nullptr restores the real clock). Timers created before

@@ -5,8 +5,10 @@
 #include "Toolkit.h"
 
 enum TSaveOption : unsigned {
-    ofOverwritePrompt = 1,  // ask before an existing file is replaced
-    ofPathMustExist = 2,    // the chosen file's folder must exist
+    ofOverwritePrompt = 1,   // ask before an existing file is replaced
+    ofPathMustExist = 2,     // the chosen file's folder must exist
+    ofNoNetworkButton = 4,   // no network button, where the dialog has one
+    ofReadOnly = 8,          // the read-only check box, set as the user left it
 };
 
 class TSaveDialog : public TComponent {
@@ -27,6 +29,8 @@ public:
     unsigned Options = 0;
 };
 
-// A modal folder chooser over owner that starts at root with nothing
-// selected; the chosen folder's path, or empty text when cancelled.
-String BrowseForFolderDialog(TForm* owner, const String& root, const String& title);
+// A modal folder chooser over owner that starts at the computer's drives
+// (on Windows the My Computer folder, elsewhere "/") with nothing selected;
+// the chosen folder's path, or empty text when cancelled or when the choice
+// has no file-system path.
+String BrowseForFolderDialog(TForm* owner, const String& title);

@@ -19,19 +19,26 @@ struct TSearchRec {
     std::shared_ptr<struct SearchHandle> Handle;
 };
 
-// Starts a search for pattern ("folder/" followed by a name with the
-// wildcards * and ?, matched without regard to ASCII case). A name matches
-// when it does or when its short form does: the name with its extension cut
-// to three characters, as Windows matches the short names it gives long
-// extensions, so "*.doc" finds "a.docx" but not "a.doc.bak". Entries whose
-// attributes include hidden or directory are skipped unless attr holds that
-// bit; dot files count as hidden. Entries that are neither regular files
-// nor directories (FIFOs, sockets, devices, dangling links) are never found.
+// Starts a search for pattern (a folder, PathDelim, and a name with the
+// wildcards * and ?). Entries whose attributes include hidden, system or
+// directory are skipped unless attr holds that bit. On Windows the system's
+// search decides what matches: its wildcard rules, which consult short names
+// too. Elsewhere names match without regard to ASCII case, and a name
+// matches when it does or when its short form does: the name with its
+// extension cut to three characters, as Windows matches the short names it
+// gives long extensions, so "*.doc" finds "a.docx" but not "a.doc.bak"; dot
+// files count as hidden, and entries that are neither regular files nor
+// directories (FIFOs, sockets, devices, dangling links) are never found.
 // Returns 0 and fills rec with the first entry, or an error number.
 int FindFirst(const String& pattern, int attr, TSearchRec& rec);
 // The next entry: 0, or an error number when there is none.
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
+
+// The folder separator of paths ("\" on Windows, "/" elsewhere), and every
+// character that ends a path's folder part (on Windows a drive's ":" too).
+extern const char PathDelim;
+extern const char* const PathDelimiters;
 
 // What tells one file from another: the device and the inode.
 struct TFileIdentity {
@@ -57,11 +64,12 @@ bool SameFile(const String& a, const String& b);
 // filePath, looked up once for the whole search. Cheaper than SameFile.
 bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity& file, const String& filePath);
 
+// True when path names an existing directory (links followed).
 bool DirectoryExists(const String& path);
 // Creates one directory; false when it cannot.
 bool CreateDir(const String& path);
 // Removes a file; false when there was none or it cannot be removed.
-bool DeleteFile(const String& path);
+bool RemoveFile(const String& path);
 // True when path names something other than a directory; a symbolic link
 // counts as itself, wherever it points.
 bool FileExists(const String& path);

@@ -367,33 +367,33 @@ TEST_P(X11WindowsTest, PublicFunctionsSeeLiveWindows) {
     ASSERT_NO_FATAL_FAILURE(Show({document, palette}));
 
     std::vector<HWND> seen;
-    EnumWindows([](HWND window, LPARAM value) {
+    EnumWindows([](HWND window, LPARAM value) -> BOOL {
         reinterpret_cast<std::vector<HWND>*>(value)->push_back(window);
-        return true;
+        return TRUE;
     }, reinterpret_cast<LPARAM>(&seen));
     EXPECT_TRUE(Contains(seen, document));
     EXPECT_TRUE(Contains(seen, palette));
     EXPECT_EQ(seen, windows->TopLevelWindows());
 
     int calls = 0;
-    EnumWindows([](HWND, LPARAM value) { return ++*reinterpret_cast<int*>(value) < 1; }, reinterpret_cast<LPARAM>(&calls));
+    EnumWindows([](HWND, LPARAM value) -> BOOL { return ++*reinterpret_cast<int*>(value) < 1; }, reinterpret_cast<LPARAM>(&calls));
     EXPECT_EQ(calls, 1);
 
     EXPECT_TRUE(IsWindowVisible(document));
     EXPECT_FALSE(IsWindowVisible(hidden));
-    EXPECT_EQ(GetWindowLong(document, GWL_HWNDPARENT), 0);
-    EXPECT_EQ(GetWindowLong(palette, GWL_HWNDPARENT), static_cast<long>(document));
-    EXPECT_EQ(GetWindowLong(document, GWL_EXSTYLE), 0);
-    EXPECT_EQ(GetWindowLong(palette, GWL_EXSTYLE), WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindowLongPtr(document, GWLP_HWNDPARENT), 0);
+    EXPECT_EQ(GetWindowLongPtr(palette, GWLP_HWNDPARENT), static_cast<LONG_PTR>(document));
+    EXPECT_EQ(GetWindowLongPtr(document, GWL_EXSTYLE), 0);
+    EXPECT_EQ(GetWindowLongPtr(palette, GWL_EXSTYLE), WS_EX_TOOLWINDOW);
     EXPECT_EQ(GetDesktopWindow(), client->Root());
-    EXPECT_EQ(GetWindowText(document, 80), "Отчёт.doc - Microsoft Word");
-    EXPECT_EQ(GetWindowText(document, 6), "Отчёт");
-    EXPECT_EQ(GetWindowText(palette, 80), "Palette");
+    EXPECT_EQ(WindowTitle(document, 80), "Отчёт.doc - Microsoft Word");
+    EXPECT_EQ(WindowTitle(document, 6), "Отчёт");
+    EXPECT_EQ(WindowTitle(palette, 80), "Palette");
 
     client->Destroy(palette);
     client->Sync();
     EXPECT_FALSE(IsWindowVisible(palette));
-    EXPECT_EQ(GetWindowText(palette, 80), "");
+    EXPECT_EQ(WindowTitle(palette, 80), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11WindowsTest, testing::Values(TWindowManager::None, TWindowManager::Openbox),

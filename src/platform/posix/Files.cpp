@@ -177,6 +177,9 @@ int FindNext(TSearchRec& rec) {
 
 void FindClose(TSearchRec& rec) { rec.Handle.reset(); }
 
+const char PathDelim = '/';
+const char* const PathDelimiters = "/";
+
 TFileIdentity FileIdentity(const String& path) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0) return {};
@@ -210,7 +213,7 @@ bool DirectoryExists(const String& path) {
 
 bool CreateDir(const String& path) { return mkdir(path.c_str(), 0777) == 0; }
 
-bool DeleteFile(const String& path) { return unlink(path.c_str()) == 0; }
+bool RemoveFile(const String& path) { return unlink(path.c_str()) == 0; }
 
 bool FileExists(const String& path) {
     struct stat st {};

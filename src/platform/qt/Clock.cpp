@@ -68,22 +68,9 @@ public:
     void Sleep(int ms) override { WaitServed(ms); }
 };
 
-std::unique_ptr<TClock>& Current() {
-    static std::unique_ptr<TClock> clock = std::make_unique<RealClock>();
-    return clock;
-}
-
 }  // namespace
 
-TClock& Clock() { return *Current(); }
-
-void SetClock(std::unique_ptr<TClock> clock) {
-    Current() = clock ? std::move(clock) : std::make_unique<RealClock>();
-}
-
-void Sleep(int ms) { Clock().Sleep(ms); }
-
-std::int64_t Now() { return Clock().NowMs(); }
+std::unique_ptr<TClock> CreateSystemClock() { return std::make_unique<RealClock>(); }
 
 String TimeToStr(std::int64_t time) {
     const QLocale locale;

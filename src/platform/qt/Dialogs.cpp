@@ -67,8 +67,8 @@ bool TSaveDialog::Execute() {
     return true;
 }
 
-String BrowseForFolderDialog(TForm* owner, const String& root, const String& title) {
-    QFileDialog dialog(owner ? QtWidget(*owner) : nullptr, ToQ(title), ToQ(root));
+String BrowseForFolderDialog(TForm* owner, const String& title) {
+    QFileDialog dialog(owner ? QtWidget(*owner) : nullptr, ToQ(title), QStringLiteral("/"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);

@@ -6,17 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <thread>
 
 namespace {
-
-template <typename Item>
-const Item& At(const std::vector<Item>& items, int index) {
-    if (index < 0 || index >= static_cast<int>(items.size()))
-        throw Exception("List index out of bounds (" + IntToStr(index) + ")");
-    return items[static_cast<size_t>(index)];
-}
 
 // A text as Qt decodes it (bytes that are not UTF-8 become U+FFFD, a
 // leading byte order mark goes), with or without its hyphens and
@@ -117,24 +111,19 @@ std::vector<TKeyed> ItemsInOrder(size_t count) {
     return order;
 }
 
-// Texts that are equal but for hyphens and apostrophes, ordered by their
-// whole texts, then by their bytes.
-void BreakTies(std::vector<TKeyed>& run, const std::vector<String>& items, size_t shared, const TSortKeys& keys) {
-    const TKeyedTexts whole(keys, items, run, shared, false);
-    std::sort(run.begin(), run.end(), [&](const TKeyed& a, const TKeyed& b) {
+// Texts that are equal but for hyphens and apostrophes, put in order by
+// their whole texts, then by their bytes. Their keys stay: all are equal.
+void BreakTies(std::span<TKeyed> run, const std::vector<String>& items, size_t shared, const TSortKeys& keys) {
+    std::vector<TKeyed> tied(run.begin(), run.end());
+    const TKeyedTexts whole(keys, items, tied, shared, false);
+    std::sort(tied.begin(), tied.end(), [&](const TKeyed& a, const TKeyed& b) {
         if (const int c = Compare(a, b)) return c < 0;
         return items[a.item] < items[b.item];
     });
+    for (size_t i = 0; i < run.size(); ++i) run[i].item = tied[i].item;
 }
 
 }  // namespace
-
-int TStringList::Add(String s) {
-    items.push_back(std::move(s));
-    return Count() - 1;
-}
-
-const String& TStringList::operator[](int index) const { return At(items, index); }
 
 // Each text's key is made once and the keys are compared as bytes, which
 // is far cheaper than collating pairs of texts. Paths of one folder need
@@ -147,11 +136,7 @@ void TStringList::Sort() {
     std::sort(order.begin(), order.end(), [](const TKeyed& a, const TKeyed& b) { return Compare(a, b) < 0; });
     for (auto run = order.begin(); run != order.end();) {
         const auto end = std::find_if(run + 1, order.end(), [&](const TKeyed& k) { return Compare(*run, k) != 0; });
-        if (end - run > 1) {
-            std::vector<TKeyed> tied(run, end);
-            BreakTies(tied, items, shared, keys);
-            std::copy(tied.begin(), tied.end(), run);
-        }
+        if (end - run > 1) BreakTies(std::span(run, end), items, shared, keys);
         run = end;
     }
     std::vector<String> sorted;
@@ -159,10 +144,3 @@ void TStringList::Sort() {
     for (const TKeyed& k : order) sorted.push_back(std::move(items[k.item]));
     items = std::move(sorted);
 }
-
-int TList::Add(void* item) {
-    items.push_back(item);
-    return Count() - 1;
-}
-
-void* TList::operator[](int index) const { return At(items, index); }

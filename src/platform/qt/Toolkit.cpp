@@ -1,6 +1,5 @@
 #include "Toolkit.h"
 
-#include "Clock.h"
 #include "Serving.h"
 #include "QtToolkit.h"
 #include "QtText.h"
@@ -165,16 +164,6 @@ void TWinControl::SetFocus() {
     QtWidget(*this)->setFocus(Qt::OtherFocusReason);
 }
 
-void TWinControl::CollectTabChain(std::vector<const TWinControl*>& chain) const {
-    std::vector<TWinControl*> ordered = children;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TWinControl* a, const TWinControl* b) { return a->tabOrder < b->tabOrder; });
-    for (const TWinControl* child : ordered) {
-        chain.push_back(child);
-        child->CollectTabChain(chain);
-    }
-}
-
 // Classic group frame: the caption sits on the frame's top line, so controls
 // placed 16 pixels down stand inside the frame as laid out.
 TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, MakeNative(new QGroupBox)) {
@@ -194,13 +183,6 @@ TEdit::TEdit(TWinControl* parent) : TWinControl(parent, MakeNative(new QLineEdit
 String TEdit::Text() const { return FromQ(static_cast<QLineEdit*>(QtWidget(*this))->text()); }
 
 void TEdit::SetText(const String& text) { static_cast<QLineEdit*>(QtWidget(*this))->setText(ToQ(text)); }
-
-void TEdit::TextChanged() {
-    String now = Text();
-    if (now == last) return;
-    last = std::move(now);
-    Raise(this, OnChange);
-}
 
 TButton::TButton(TWinControl* parent) : TWinControl(parent, MakeNative(new QPushButton)) {
     auto* button = static_cast<QPushButton*>(QtWidget(*this));
@@ -245,35 +227,6 @@ int TMemo::LineCount() const {
 String TMemo::Line(int index) const {
     if (index < 0 || index >= LineCount()) throw Exception("Line index out of bounds (" + IntToStr(index) + ")");
     return FromQ(static_cast<QPlainTextEdit*>(QtWidget(*this))->document()->findBlockByNumber(index).text());
-}
-
-TTimer::TTimer(TForm*)
-    : source(Clock().CreateTickSource([this] {
-          if (enabled) Raise(this, OnTimer);
-      })) {}
-
-TTimer::~TTimer() = default;
-
-void TTimer::SetEnabled(bool on) {
-    if (on == enabled) return;
-    enabled = on;
-    if (enabled)
-        Restart();
-    else
-        source->Stop();
-}
-
-void TTimer::SetInterval(int ms) {
-    if (ms == interval) return;
-    interval = ms;
-    if (enabled) Restart();
-}
-
-void TTimer::Restart() {
-    if (interval > 0)
-        source->Start(interval);
-    else
-        source->Stop();
 }
 
 TForm::TForm() : TWinControl(this, MakeNative(new FormWindow(this))) {}
@@ -360,23 +313,8 @@ void TApplication::MainFormClosed() {
 
 bool TApplication::Busy() const { return running > 0 || Serving(); }
 
-void TApplication::Dispatch(const std::function<void()>& handler) {
-    String message;
-    ++running;
-    try {
-        handler();
-        --running;
-        return;
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unknown error";
-    }
-    --running;
-    if (OnException)
-        OnException(message);
-    else
-        QMessageBox::critical(QApplication::activeWindow(), ToQ(Title()), ToQ(message));
+void TApplication::ShowError(const String& message) const {
+    QMessageBox::critical(QApplication::activeWindow(), ToQ(Title()), ToQ(message));
 }
 
 String TApplication::Title() const {

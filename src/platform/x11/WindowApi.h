@@ -10,13 +10,20 @@
 #include <optional>
 #include <vector>
 
-using HWND = std::uint32_t;
+// Handles are integers here (X11 window ids, record numbers in tests), as
+// wide as a pointer so that the same casts serve as with the system's.
+using HWND = std::intptr_t;
 using LPARAM = std::intptr_t;
-using WNDENUMPROC = bool (*)(HWND, LPARAM);
+using LONG_PTR = std::intptr_t;
+using BOOL = int;
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+#define CALLBACK
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
-constexpr int GWL_HWNDPARENT = -8;
+constexpr int GWLP_HWNDPARENT = -8;
 constexpr int GWL_EXSTYLE = -20;
-constexpr long WS_EX_TOOLWINDOW = 0x80;
+constexpr LONG_PTR WS_EX_TOOLWINDOW = 0x80;
 
 struct TWindowRecord {
     HWND Handle = 0;
@@ -45,12 +52,9 @@ std::unique_ptr<TWindowSystem> CreateX11WindowSystem();
 TWindowSystem& WindowSystem();
 void SetWindowSystem(std::unique_ptr<TWindowSystem> system);
 
-// Calls callback for every top-level window while it returns true.
-bool EnumWindows(WNDENUMPROC callback, LPARAM value);
-bool IsWindowVisible(HWND window);
-// GWL_HWNDPARENT: the owner (0 for none); GWL_EXSTYLE: WS_EX_TOOLWINDOW or 0.
-long GetWindowLong(HWND window, int index);
+// Calls callback for every top-level window while it returns TRUE.
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM value);
+BOOL IsWindowVisible(HWND window);
+// GWLP_HWNDPARENT: the owner (0 for none); GWL_EXSTYLE: WS_EX_TOOLWINDOW or 0.
+LONG_PTR GetWindowLongPtr(HWND window, int index);
 HWND GetDesktopWindow();
-// The title cut to at most maxCount - 1 characters; empty for a window
-// without a title or one that no longer exists.
-String GetWindowText(HWND window, int maxCount);

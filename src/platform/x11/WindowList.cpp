@@ -15,30 +15,30 @@ void SetWindowSystem(std::unique_ptr<TWindowSystem> system) {
     Current() = system ? std::move(system) : CreateX11WindowSystem();
 }
 
-bool EnumWindows(WNDENUMPROC callback, LPARAM value) {
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM value) {
     for (HWND window : WindowSystem().TopLevelWindows())
         if (!callback(window, value)) break;
-    return true;
+    return TRUE;
 }
 
-bool IsWindowVisible(HWND window) {
+BOOL IsWindowVisible(HWND window) {
     const auto record = WindowSystem().Describe(window);
     return record && record->Visible;
 }
 
-long GetWindowLong(HWND window, int index) {
+LONG_PTR GetWindowLongPtr(HWND window, int index) {
     const auto record = WindowSystem().Describe(window);
     if (!record) return 0;
     switch (index) {
-    case GWL_HWNDPARENT: return static_cast<long>(record->Owner);
+    case GWLP_HWNDPARENT: return record->Owner;
     case GWL_EXSTYLE: return record->Tool ? WS_EX_TOOLWINDOW : 0;
-    default: throw EInvalidOperation("GetWindowLong: unsupported index " + IntToStr(index));
+    default: throw EInvalidOperation("GetWindowLongPtr: unsupported index " + IntToStr(index));
     }
 }
 
 HWND GetDesktopWindow() { return WindowSystem().Desktop(); }
 
-String GetWindowText(HWND window, int maxCount) {
+String WindowTitle(HWND window, int maxCount) {
     const auto record = WindowSystem().Describe(window);
     return record ? LeftChars(record->Title, maxCount - 1) : String();
 }

@@ -1,0 +1,40 @@
+// The toolkit's rules that hold for every backend.
+#include "Toolkit.h"
+
+#include <algorithm>
+
+void TWinControl::CollectTabChain(std::vector<const TWinControl*>& chain) const {
+    std::vector<TWinControl*> ordered = children;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TWinControl* a, const TWinControl* b) { return a->tabOrder < b->tabOrder; });
+    for (const TWinControl* child : ordered) {
+        chain.push_back(child);
+        child->CollectTabChain(chain);
+    }
+}
+
+void TEdit::TextChanged() {
+    String now = Text();
+    if (now == last) return;
+    last = std::move(now);
+    if (OnChange) Application->Dispatch([this] { OnChange(this); });
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    String message;
+    ++running;
+    try {
+        handler();
+        --running;
+        return;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    --running;
+    if (OnException)
+        OnException(message);
+    else
+        ShowError(message);
+}

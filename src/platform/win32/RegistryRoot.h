@@ -1,0 +1,6 @@
+// The root keys are the registry's own.
+#pragma once
+
+#include <windows.h>
+
+using TRootKey = HKEY;

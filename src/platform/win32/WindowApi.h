@@ -1,0 +1,4 @@
+// The window enumeration API is the system's own.
+#pragma once
+
+#include <windows.h>

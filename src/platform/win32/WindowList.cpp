@@ -1,0 +1,12 @@
+#include "WindowList.h"
+
+#include "WideText.h"
+
+#include <vector>
+
+String WindowTitle(HWND window, int maxCount) {
+    if (maxCount <= 0) return {};
+    std::vector<wchar_t> buffer(static_cast<size_t>(maxCount) + 1, L'\0');
+    const int n = GetWindowTextW(window, buffer.data(), maxCount);
+    return n > 0 ? Narrow(buffer.data(), static_cast<size_t>(n)) : String();
+}
