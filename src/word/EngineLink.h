@@ -27,6 +27,7 @@ public:
     void Connect();
     // The engine's desktop, once connected.
     const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop; }
+    const css::uno::Reference<css::uno::XComponentContext>& Context() const { return bridge->Context(); }
     TEngineProcess& Process() { return process; }
     // Asks the engine to quit and waits a while for it, or leaves it
     // running for the user; the connection is gone afterwards.
