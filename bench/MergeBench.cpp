@@ -118,7 +118,9 @@ bool Run(VirtualClock& clock, const TOptions& options) {
     }
     const String mode = !options.x11 ? "automation"
                         : String(options.shown ? "x11-shown" : "x11") + (options.ownSelections ? "-owning" : "");
-    PrintResult(mode, documents, phases, engine.PeakKb(), CheckResult(result, documents));
+    // A run with a pool of preparing engines of a size given says so.
+    const char* pool = std::getenv("QUIREBIND_PREPARING_ENGINES");
+    PrintResult(pool ? mode + "-p" + pool : mode, documents, phases, engine.PeakKb(), CheckResult(result, documents));
     return clean;
 }
 
