@@ -3,9 +3,8 @@
 // from the application shares it; the last one to go ends it.
 #pragma once
 
-#include "CallWatch.h"
-#include "EngineProcess.h"
-#include "UnoBridge.h"
+#include "EngineLink.h"
+#include "SourcePool.h"
 #include "WriterDocument.h"
 
 #include <memory>
@@ -35,16 +34,12 @@ public:
     String CallError() const;
 
 private:
-    TEngineProcess process;
-    // Ends the engine when a call waits past the bound; it outlives every
-    // call, those of the destructor included.
-    std::shared_ptr<TCallWatch> watch;
-    TWatchdog watchdog;
-    TUnoBridge bridge;
-    css::uno::Reference<css::frame::XDesktop2> desktop;
+    TEngineLink link;
+    // Engines of their own that make the run's next sources ready.
+    TSourcePool pool;
     std::vector<std::shared_ptr<TWriterDocument>> documents;
     bool visible = false;
 
     bool LeftToUser();
-    bool Terminate();
+    void CloseDocuments();
 };

@@ -30,8 +30,12 @@ protected:
 
     fs::path Temp() const { return dir.Path("tmp"); }
     std::vector<std::string> Environment(std::vector<std::string> base = CurrentEnvironment()) const {
-        std::erase_if(base, [](const std::string& entry) { return entry.rfind("TMPDIR=", 0) == 0; });
+        std::erase_if(base, [](const std::string& entry) {
+            return entry.rfind("TMPDIR=", 0) == 0 || entry.rfind("QUIREBIND_PREPARING_ENGINES=", 0) == 0;
+        });
         base.push_back("TMPDIR=" + Temp().string());
+        // One engine preparing sources beside the main one.
+        base.push_back("QUIREBIND_PREPARING_ENGINES=1");
         return base;
     }
     // A word_child with args, once it has said what it waits for.
@@ -85,7 +89,8 @@ TEST_F(EngineLifetime, AnOwnerKilledMidMergeLeavesNothing) {
     const std::vector<pid_t> engine = Descendants(owner.Pid());
     const std::vector<std::string> sockets = ListeningSockets(engine);
     ASSERT_FALSE(engine.empty());
-    ASSERT_EQ(2u, sockets.size()) << "the pipe the module connects to and the office's own";
+    ASSERT_EQ(4u, sockets.size()) << "for each engine (the main one and the one preparing sources), the pipe the "
+                                     "module connects to and the office's own";
     ASSERT_FALSE(Leftovers().empty());
 
     kill(owner.Pid(), SIGKILL);
@@ -140,7 +145,7 @@ TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay
         TChildProcess dead = StartOwner(documents, "merging", Environment());
         const std::vector<pid_t> processes = Descendants(dead.Pid());
         deadSockets = ListeningSockets(processes);
-        ASSERT_EQ(2u, deadSockets.size());
+        ASSERT_EQ(4u, deadSockets.size()) << "two for each engine";
         kill(dead.Pid(), SIGSTOP);
         for (pid_t pid : processes) kill(pid, SIGSTOP);
         for (pid_t pid : processes) kill(pid, SIGKILL);
@@ -150,7 +155,7 @@ TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay
         const auto left = Leftovers();
         deadFolders.assign(left.begin(), left.end());
     }
-    ASSERT_EQ(2u, deadFolders.size()) << "a profile and the copies of sources";
+    ASSERT_EQ(3u, deadFolders.size()) << "the profiles of both engines and the copies of sources";
     ASSERT_TRUE(AllThere(deadSockets));
 
     TChildProcess live = StartOwner(documents, "merging", Environment());
