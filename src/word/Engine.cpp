@@ -1,7 +1,6 @@
 #include "Engine.h"
 
 #include "Automation.h"
-#include "UnoText.h"
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 
@@ -31,8 +30,6 @@ void TEngine::CloseDocument(const std::shared_ptr<TWriterDocument>& document) {
     document->Close();
     std::erase(documents, document);
 }
-
-String TEngine::CallError() const { return watch->HasStalled() ? watch->Cause() : CaughtUnoError(); }
 
 // A visible document window that the run did not close is the user's now.
 // Without a display nobody can see it, however Visible was set.
