@@ -31,6 +31,8 @@ void TEngine::CloseDocument(const std::shared_ptr<TWriterDocument>& document) {
     std::erase(documents, document);
 }
 
+String TEngine::CallError() const { return link.CallError(); }
+
 // A visible document window that the run did not close is the user's now.
 // Without a display nobody can see it, however Visible was set.
 bool TEngine::LeftToUser() {
