@@ -32,7 +32,7 @@ void TEngine::CloseDocument(const std::shared_ptr<TWriterDocument>& document) {
     std::erase(documents, document);
 }
 
-String TEngine::CallError() const { return watch->HasStalled() ? watch->Cause() : CaughtUnoError(); }
+String TEngine::CallError() const { return link.CallError(); }
 
 // A visible document window that the run did not close is the user's now.
 // Without a display nobody can see it, however Visible was set.

@@ -1,5 +1,7 @@
 #include "EngineLink.h"
 
+#include "UnoText.h"
+
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 
@@ -47,3 +49,5 @@ void TEngineLink::End(bool leaveRunning) {
     else if (terminating)
         process.WaitForExit(ExitTimeout);
 }
+
+String TEngineLink::CallError() const { return watch->HasStalled() ? watch->Cause() : CaughtUnoError(); }

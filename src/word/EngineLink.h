@@ -28,6 +28,9 @@ public:
     // The engine's desktop, once connected.
     const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop; }
     TEngineProcess& Process() { return process; }
+    // Why the call being handled failed: the engine ended for not
+    // answering, else the UNO exception caught.
+    String CallError() const;
     // Asks the engine to quit and waits a while for it, or leaves it
     // running for the user; the connection is gone afterwards.
     void End(bool leaveRunning);
