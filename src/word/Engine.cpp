@@ -1,7 +1,6 @@
 #include "Engine.h"
 
 #include "Automation.h"
-#include "UnoText.h"
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 

@@ -27,6 +27,8 @@ void TEngineLink::Connect() {
     desktop = frame::Desktop::create(bridge->Context());
 }
 
+String TEngineLink::CallError() const { return watch->HasStalled() ? watch->Cause() : CaughtUnoError(); }
+
 // False when the office refuses or cannot be asked, so that it is killed at once.
 bool TEngineLink::Terminate() {
     if (!desktop.is()) return false;
@@ -49,5 +51,3 @@ void TEngineLink::End(bool leaveRunning) {
     else if (terminating)
         process.WaitForExit(ExitTimeout);
 }
-
-String TEngineLink::CallError() const { return watch->HasStalled() ? watch->Cause() : CaughtUnoError(); }

@@ -28,8 +28,9 @@ public:
     // The engine's desktop, once connected.
     const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop; }
     TEngineProcess& Process() { return process; }
-    // Why the call being handled failed: the engine ended for not
-    // answering, else the UNO exception caught.
+    // Why a call into the engine failed, for the handler of its UNO
+    // exception: the stall for which the engine was ended, whichever way
+    // the failure reached the call, else the exception itself.
     String CallError() const;
     // Asks the engine to quit and waits a while for it, or leaves it
     // running for the user; the connection is gone afterwards.

@@ -2,7 +2,6 @@
 
 #include "Documents.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,24 +41,14 @@ std::set<std::string> SocketInodes(const std::vector<pid_t>& pids) {
 
 bool Exists(pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); }
 
-std::string ProcFile(pid_t pid, const std::string& name) {
-    std::string text;
-    const int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    return text;
-}
-
 std::string CommandLine(pid_t pid) {
-    std::string text = ProcFile(pid, "cmdline");
+    std::string text = Read("/proc/" + std::to_string(pid) + "/cmdline");
     std::replace(text.begin(), text.end(), '\0', ' ');
     return text;
 }
 
 pid_t ParentOf(pid_t pid) {
-    const std::string stat = ProcFile(pid, "stat");
+    const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
     const size_t end = stat.rfind(')');
     return end == std::string::npos ? -1 : std::atoi(stat.c_str() + end + 4);
 }

@@ -20,9 +20,6 @@ bool Eventually(Condition condition, std::chrono::milliseconds timeout = std::ch
 }
 
 bool Exists(pid_t pid);
-// A file of /proc/pid, empty once the process has gone (a stream would
-// throw when the process ends while it is read).
-std::string ProcFile(pid_t pid, const std::string& name);
 // The command line of a process, its arguments joined by blanks.
 std::string CommandLine(pid_t pid);
 pid_t ParentOf(pid_t pid);

@@ -5,7 +5,6 @@
 #include "Automation.h"
 #include "Documents.h"
 #include "Engines.h"
-#include "Processes.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "WindowList.h"
@@ -35,7 +34,7 @@ const fs::path Corpus = QB_CORPUS;
 
 // Gone, or a zombie waiting for its parent to reap it.
 bool Ended(pid_t pid) {
-    const std::string stat = ProcFile(pid, "stat");
+    const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
 }
