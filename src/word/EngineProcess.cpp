@@ -57,9 +57,9 @@ String FindSoffice() {
     throw Exception(String("LibreOffice is not installed: no soffice on PATH nor at ") + InstalledSoffice);
 }
 
-THeldFolder MakeProfile() {
+THeldFolder MakeProfile(const char* role) {
     try {
-        return MakeHeldFolder(std::filesystem::temp_directory_path().string(), "quirebind-engine-");
+        return MakeHeldFolder(std::filesystem::temp_directory_path().string(), "quirebind-" + String(role) + "-");
     } catch (const std::exception& e) {
         throw Exception(String("cannot create the engine's profile folder: ") + e.what());
     }
@@ -179,10 +179,10 @@ struct TSpawnSettings {
 
 }  // namespace
 
-TEngineProcess::TEngineProcess() : pipeName("quirebind-" + RandomHex(16)) {
+TEngineProcess::TEngineProcess(const char* role) : pipeName("quirebind-" + RandomHex(16)) {
     ReapLeftEngines();
     RemoveDeadOwnersLeftovers();
-    profile = MakeProfile();
+    profile = MakeProfile(role);
     const char* display = std::getenv("DISPLAY");
     headless = !display || !*display;
     try {

@@ -19,12 +19,22 @@ std::string TStyleDefinitions::Of(pugi::xml_node style) {
 // Automatic styles do not refer to each other in cycles; the entry made
 // before the walk stops one all the same.
 std::string TStyleDefinitions::Reference(TFamily family, const char* name) {
+    std::string reference;
     if (const pugi::xml_node style = index.Automatic(family, name)) {
         const auto [at, fresh] = automatic.try_emplace(style, "{}");
-        if (fresh) at->second = "{" + Of(style) + "}";
+        if (fresh) {
+            reference = '{';
+            reference += Of(style);
+            reference += '}';
+            at->second = reference;
+        }
         return at->second;
     }
-    if (index.Named(family, name)) return "=" + targetName(family, name);
+    if (index.Named(family, name)) {
+        reference = '=';
+        reference += targetName(family, name);
+        return reference;
+    }
     return name;
 }
 

@@ -9,7 +9,9 @@
 #include "UnoText.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -22,6 +24,7 @@
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +45,9 @@ uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XMo
     const uno::Reference<view::XViewSettingsSupplier> supplier(model->getCurrentController(), uno::UNO_QUERY_THROW);
     return supplier->getViewSettings();
 }
+
+// How many of the sources expected next are prepared ahead.
+constexpr size_t Lookahead = 6;
 
 String MakeFolder() {
     String path = CopiesFolder() + "/XXXXXX";
@@ -67,8 +73,8 @@ void AddEngineStyles(const uno::Reference<frame::XModel>& model, TResultStyles& 
 
 }  // namespace
 
-TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop, bool visible)
-    : desktop(desktop), folder(MakeFolder()) {
+TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop, bool visible, TSourcePool* pool)
+    : desktop(desktop), folder(MakeFolder()), pool(pool) {
     try {
         model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(!visible)),
                   uno::UNO_QUERY_THROW);
@@ -94,7 +100,17 @@ void TWriterDocument::SetVisible(bool visible) {
     Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
 }
 
-void TWriterDocument::GoToEnd() { ViewCursor(Model())->gotoEnd(false); }
+void TWriterDocument::GoToEnd() { Selection()->gotoEnd(false); }
+
+const uno::Reference<text::XTextViewCursor>& TWriterDocument::Selection() {
+    if (!selection.is()) selection = ViewCursor(Model());
+    return selection;
+}
+
+const uno::Reference<text::XText>& TWriterDocument::Body() {
+    if (!body.is()) body = uno::Reference<text::XTextDocument>(Model(), uno::UNO_QUERY_THROW)->getText();
+    return body;
+}
 
 // Styles go by name, and those of an inserted document would become the
 // target's of the same name: so it goes in as a copy whose styles are
@@ -109,38 +125,51 @@ void TWriterDocument::InsertFile(const String& path) {
             unlink((stem + ".odt").c_str());
         }
     } remove{stem};
-    const bool first = insertions == 1;
-    StoreFlatCopy(desktop, path, stem + ".source.fodt", Model(), [&](const uno::Reference<frame::XModel>& source) {
-        if (first) TakeLayoutSettings(Model(), source);
-    });
+    CopySource(path, stem + ".source.fodt");
     const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles, tabDistance);
     if (copy.replacesEngineStyles) LoadStyles(stem + ".odt");
-    const auto selection = ViewCursor(Model());
-    const auto at = selection->getText()->createTextCursorByRange(selection->getStart());
-    const uno::Reference<document::XDocumentInsertable> insertable(at, uno::UNO_QUERY_THROW);
-    insertable->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
-    const auto start = at->getText()->createTextCursorByRange(at->getStart());
+    const auto& selection = Selection();
+    const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(selection.get()));
+    uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
+        ->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
+    const auto start = Body()->createTextCursorByRange(at->getStart());
     if (!copy.edges.opened) {
         // The paragraph it went into may be a break's, which had the page
-        // style before it.
+        // style before it, and it keeps its own properties as the copy
+        // joins it.
         uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)
             ->setPropertyValue("PageDescName", uno::Any(ToUno(copy.firstPageStyle)));
     }
+    at->collapseToEnd();
     if (copy.closingParagraph) {
         // Joining the document's last paragraph with the empty one after it
         // keeps the last one's look.
-        at->collapseToEnd();
         at->goLeft(1, true);
         at->setString(OUString());
     }
-    // Cursors in the paragraph removed go with it.
-    const auto end = at->getText()->createTextCursorByRange(at->getEnd());
     if (copy.edges.opened) {
+        // Cursors in the paragraph removed go with it.
+        const auto end = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(at.get()));
         selection->gotoRange(uno::Reference<text::XTextRange>(start.get()), false);
         RemoveOpening(selection, ToUno(copy.firstPageStyle));
+        selection->gotoRange(uno::Reference<text::XTextRange>(end.get()), false);
+    } else {
+        selection->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
     }
-    selection->gotoRange(uno::Reference<text::XTextRange>(end.get()), false);
     leftBehind = copy.edges.enclosedEnd && IsEmptyParagraph(uno::Reference<text::XTextRange>(selection.get()));
+}
+
+void TWriterDocument::CopySource(const String& path, const String& copy) {
+    // A later one is kept among those asked for, should it be made already.
+    std::vector<String> wanted = order.Next(path, Lookahead);
+    if (insertions > 1) wanted.insert(wanted.begin(), path);
+    pool->Ahead(wanted);
+    const TFileState state = InsertableFile(path);
+    const bool itself = savedAs && *savedAs == std::pair(state.device, state.inode);
+    if (insertions > 1 && !itself && pool->Take(path, state, copy)) return;
+    StoreFlatCopy(desktop, path, copy, Model(), [&](const uno::Reference<frame::XModel>& source) {
+        if (insertions == 1) TakeLayoutSettings(Model(), source);
+    });
 }
 
 void TWriterDocument::LoadStyles(const String& path) {
@@ -154,13 +183,12 @@ void TWriterDocument::LoadStyles(const String& path) {
 }
 
 void TWriterDocument::InsertNextPageBreak() {
-    const auto selection = ViewCursor(Model());
-    const uno::Reference<beans::XPropertySet> here(selection, uno::UNO_QUERY_THROW);
-    const uno::Any pageStyle = here->getPropertyValue("PageStyleName");
-    const auto text = selection->getText();
-    const auto at = text->createTextCursorByRange(selection->getStart());
+    if (!selectionProperties.is()) selectionProperties.set(Selection(), uno::UNO_QUERY_THROW);
+    const uno::Any pageStyle = selectionProperties->getPropertyValue("PageStyleName");
+    const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
     if (!leftBehind)
-        text->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
+        Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
+                                       false);
     leftBehind = false;
     // A paragraph with a page style of its own begins a new page, which the
     // DOC export writes as a next-page section break. The next document goes
@@ -168,10 +196,11 @@ void TWriterDocument::InsertNextPageBreak() {
     // one's closing character formatting would pass to the next document's
     // first paragraph, and its list would go on in the next one's lists.
     uno::Reference<beans::XMultiPropertyStates>(at, uno::UNO_QUERY_THROW)->setAllPropertiesToDefault();
-    const uno::Reference<beans::XPropertySet> paragraph(at, uno::UNO_QUERY_THROW);
-    paragraph->setPropertyValue("PageDescName", pageStyle);
-    paragraph->setPropertyValue("NumberingStyleName", uno::Any(OUString()));
-    selection->gotoRange(at->getEnd(), false);
+    const OUString names[] = {"NumberingStyleName", "PageDescName"};
+    const uno::Any values[] = {uno::Any(OUString()), pageStyle};
+    uno::Reference<beans::XMultiPropertySet>(at, uno::UNO_QUERY_THROW)
+        ->setPropertyValues(uno::Sequence<OUString>(names, 2), uno::Sequence<uno::Any>(values, 2));
+    Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
 }
 
 sal_Int16 TWriterDocument::ZoomType() {
@@ -184,10 +213,12 @@ void TWriterDocument::SetZoomType(sal_Int16 type) { ViewSettings(Model())->setPr
 
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
-    if (leftBehind) RemoveParagraph(uno::Reference<text::XTextRange>(ViewCursor(Model()).get()));
+    if (leftBehind) RemoveParagraph(uno::Reference<text::XTextRange>(Selection().get()));
     leftBehind = false;
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
+        struct stat status;
+        if (stat(path.c_str(), &status) == 0) savedAs = std::pair(status.st_dev, status.st_ino);
     } catch (...) {
         // A store that failed half way (a full disk) leaves a torn file that
         // must not pass for the result.
@@ -200,5 +231,8 @@ void TWriterDocument::Close() {
     const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);
     if (modifiable.is()) modifiable->setModified(false);
     uno::Reference<util::XCloseable>(Model(), uno::UNO_QUERY_THROW)->close(true);
+    selection.clear();
+    selectionProperties.clear();
+    body.clear();
     model.clear();
 }

@@ -24,7 +24,9 @@ protected:
         MakeDocs(sources, docs.Path(), scratch);
         Remember("\"save_config\"=dword:00000001\n\"sour_path\"=\"" + docs.Folder() + "\"\n\"dest_file\"=\"" +
                  Result() + "\"\n" + options);
-        TChildProcess running = Start(QUIREBIND_EXE, {"TMPDIR=" + temp.Path().string()});
+        // One engine preparing sources beside the main one.
+        TChildProcess running =
+            Start(QUIREBIND_EXE, {"TMPDIR=" + temp.Path().string(), "QUIREBIND_PREPARING_ENGINES=1"});
         const HWND window = WaitForWindow("g");
         EXPECT_NE(window, 0u) << Read(Log());
         EXPECT_TRUE(WaitUntilPainted(window));
@@ -65,7 +67,8 @@ TEST_F(KilledProgramTest, MidMergeLeavesNoEngineNorFilesBehind) {
                                        "\"dnot_close_ms_word\"=dword:00000000\n");
     ASSERT_TRUE(Eventually([&] { return CopyingSources(); }, 60s)) << Read(Log());
     const std::vector<std::string> sockets = ListeningSockets(Descendants(running.Pid()));
-    ASSERT_EQ(2u, sockets.size()) << "the pipe the module connects to and the office's own";
+    ASSERT_EQ(4u, sockets.size()) << "for each engine (the main one and the one preparing sources), the pipe the "
+                                     "module connects to and the office's own";
 
     kill(running.Pid(), SIGKILL);
     ASSERT_TRUE(running.Wait(5s).has_value());

@@ -23,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -95,11 +96,13 @@ TEST_P(EngineFault, MidLoopFailsTheRunAndTheNextRunWorks) {
     TempDir dir;
     const auto docs = MakeDocs({{"first.doc", "<p>first-part</p>"}, {"second.doc", "<p>second-part</p>"}}, dir.Path("in"), dir);
     std::optional<TEngineTrace> engine;
+    std::vector<TEngineTrace> preparers;
     {
         const TCallBound bound(Bound);
         Variant word = StartWord();
         ASSERT_EQ(1u, OwnEngines().size());
         engine = OwnEngines()[0];
+        preparers = PreparingEngines();
         OleFunction(OlePropertyGet(word, "Documents"), "Add");
         Variant selection = OlePropertyGet(word, "Selection");
         InsertDocument(word, docs[0].string(), false);
@@ -120,6 +123,7 @@ TEST_P(EngineFault, MidLoopFailsTheRunAndTheNextRunWorks) {
         EXPECT_LT(TClock::now() - later, 2s) << "later calls wait instead of failing at once";
     }
     ExpectCleanedUp(*engine);
+    for (const TEngineTrace& preparer : preparers) ExpectCleanedUp(preparer);
     EXPECT_FALSE(fs::exists(dir.Path("lost.doc")));
 
     EXPECT_TRUE(Merge({docs[1].string(), docs[0].string()}, dir.Path("result.doc")).empty());
@@ -197,8 +201,8 @@ std::string Garbage(size_t size, unsigned seed) {
 // A file that carries a word processor's signature, or none, and then bytes
 // the engine cannot read fails its InsertFile alone, rather than going in
 // through the plain-text filter as pages of garbage that also cost the
-// documents after it their text; a text file under a .doc name still goes
-// in as text.
+// documents after it their text; text files under a .doc name, UTF-16
+// ones too, still go in as text.
 TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
     const TCallBound bound(20s);
     TempDir dir;
@@ -215,6 +219,10 @@ TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
         {"random.doc", Garbage(16 * 1024, 4)},
     };
     const fs::path text = dir.Write("in/text.doc", "plain text under a Word name: foxtrot-words\nсъешь же ещё\n");
+    // UTF-16 text, whose bytes hold zeros, read by its byte order mark.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("golf-words\r\n")) utf16 += {c, '\0'};
+    const fs::path wide = dir.Write("in/wide.doc", utf16);
     std::vector<std::string> paths = {made[0].string()}, expectedFailures;
     for (size_t i = 0; i < bad.size(); ++i) {
         paths.push_back(dir.Write("in/" + bad[i].first, bad[i].second).string());
@@ -222,6 +230,7 @@ TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
         paths.push_back(made[i + 1].string());
     }
     paths.push_back(text.string());
+    paths.push_back(wide.string());
     if (fs::exists(Corpus)) paths.push_back((Corpus / "good/simple.doc").string());
 
     const auto failed = Merge(paths, dir.Path("result.doc"));
@@ -233,18 +242,23 @@ TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
     EXPECT_EQ(expectedFailures, failedPaths);
     const std::string result = DocText(dir.Path("result.doc"), dir);
     std::vector<std::string> markers = {"alpha-words", "bravo-words", "charlie-words", "delta-words", "echo-words",
-                                        "foxtrot-words", "съешь же ещё"};
+                                        "foxtrot-words", "съешь же ещё", "golf-words"};
     if (fs::exists(Corpus)) markers.push_back("simple file created with Word");
     ExpectInOrder(markers, result);
     EXPECT_LT(result.size(), 2000u) << "garbage went in as text";
 }
 
-// Each engine listens on a pipe named by 128 random bits, so that nobody
-// can guess it to call into the engine, and keeps its profile private.
+// Each engine (those that prepare sources too) listens on a pipe named by
+// 128 random bits, so that nobody can guess it to call into the engine, and
+// keeps its profile private.
 TEST(EngineFaults, PipeNameIsRandomAndProfilePrivate) {
+    const TScopedEnv preparing("QUIREBIND_PREPARING_ENGINES", "1");
     const Variant first = StartWord(), second = StartWord();
-    const std::vector<TEngineTrace> engines = OwnEngines();
+    std::vector<TEngineTrace> engines = OwnEngines();
     ASSERT_EQ(2u, engines.size());
+    const std::vector<TEngineTrace> preparers = PreparingEngines();
+    ASSERT_EQ(2u, preparers.size());
+    engines.insert(engines.end(), preparers.begin(), preparers.end());
     const std::regex named("quirebind-[0-9a-f]{32}");
     for (const TEngineTrace& engine : engines) {
         EXPECT_TRUE(std::regex_match(engine.pipe, named)) << engine.pipe;
@@ -252,7 +266,9 @@ TEST(EngineFaults, PipeNameIsRandomAndProfilePrivate) {
         ASSERT_EQ(0, stat(engine.profile.c_str(), &status)) << engine.profile;
         EXPECT_EQ(0700u, status.st_mode & 07777) << engine.profile;
     }
-    EXPECT_NE(engines[0].pipe, engines[1].pipe);
+    std::set<std::string> pipes;
+    for (const TEngineTrace& engine : engines) pipes.insert(engine.pipe);
+    EXPECT_EQ(engines.size(), pipes.size()) << "two engines share a pipe name";
 }
 
 namespace {
