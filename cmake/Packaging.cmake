@@ -24,6 +24,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 # Without LibreOffice the program starts and reports that the merge failed,
 # so the engine is recommended rather than required.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libgcc-s1, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libxcb1, fonts-liberation")
+  "libc6, libstdc++6, libgcc-s1, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libxcb1, libpugixml1v5, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer, qt6-translations-l10n")
 include(CPack)

@@ -7,12 +7,7 @@ enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 
 add_library(qb_platform STATIC
-  src/platform/Automation.cpp
-  src/platform/Clock.cpp
-  src/platform/Lists.cpp
-  src/platform/SysUtils.cpp
-  src/platform/Timer.cpp
-  src/platform/Toolkit.cpp
+  ${QB_PLATFORM_PORTABLE}
   src/platform/win32/Automation.cpp
   src/platform/win32/Clock.cpp
   src/platform/win32/Dialogs.cpp
@@ -32,6 +27,7 @@ target_link_libraries(qb_platform PUBLIC advapi32 comctl32 comdlg32 gdi32 ole32 
 configure_file(share/quirebind.rc.in quirebind.rc @ONLY)
 add_executable(quirebind WIN32 src/quirebind.cpp ${CMAKE_CURRENT_BINARY_DIR}/quirebind.rc)
 target_link_libraries(quirebind PRIVATE qb_unit1)
+include(cmake/WindowsInstaller.cmake)
 
 if(QB_TESTS)
   enable_testing()

@@ -3,30 +3,13 @@
 #include "Automation.h"
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/lang/DisposedException.hpp>
 
 #include <algorithm>
 
 using namespace css;
 
-namespace {
-
-using namespace std::chrono_literals;
-
-// A cold start of soffice with a fresh profile takes a few seconds; this
-// leaves room for a slow machine.
-constexpr auto ConnectTimeout = 60s;
-constexpr auto ExitTimeout = 10s;
-
-}  // namespace
-
-TEngine::TEngine()
-    : watch(std::make_shared<TCallWatch>(TCallWatch::CallBound())),
-      watchdog(watch, [this] { process.Kill(); }),
-      bridge(process.PipeName(), std::chrono::steady_clock::now() + ConnectTimeout, [this] { process.CheckRunning(); },
-             watch),
-      desktop(frame::Desktop::create(bridge.Context())) {}
+// The pool's engines start with this one and are connected to meanwhile.
+TEngine::TEngine() : pool(TSourcePool::DefaultSize()) { link.Connect(); }
 
 void TEngine::SetVisible(bool show) {
     for (const auto& document : documents) document->SetVisible(show);
@@ -34,7 +17,7 @@ void TEngine::SetVisible(bool show) {
 }
 
 std::shared_ptr<TWriterDocument> TEngine::AddDocument() {
-    documents.push_back(std::make_shared<TWriterDocument>(desktop, visible));
+    documents.push_back(std::make_shared<TWriterDocument>(link.Desktop(), visible, &pool));
     return documents.back();
 }
 
@@ -48,43 +31,33 @@ void TEngine::CloseDocument(const std::shared_ptr<TWriterDocument>& document) {
     std::erase(documents, document);
 }
 
+String TEngine::CallError() const { return link.CallError(); }
+
 // A visible document window that the run did not close is the user's now.
 // Without a display nobody can see it, however Visible was set.
 bool TEngine::LeftToUser() {
-    if (!visible || process.Headless()) return false;
+    if (!visible || link.Process().Headless()) return false;
     try {
-        return desktop->getComponents()->createEnumeration()->hasMoreElements();
+        return link.Desktop()->getComponents()->createEnumeration()->hasMoreElements();
     } catch (const uno::Exception&) {
         return false;
     }
 }
 
-// Closes what is left and asks the office to quit; false when it refuses
-// or cannot be asked, so that it is killed at once.
-bool TEngine::Terminate() {
+void TEngine::CloseDocuments() {
     for (const auto& document : documents) try {
             document->Close();
         } catch (const uno::Exception&) {
             // The user closed it already, or the engine is gone.
         }
-    try {
-        return desktop->terminate();
-    } catch (const lang::DisposedException&) {
-        // The connection dropped before the reply: the office is going, or gone.
-        return true;
-    } catch (const uno::Exception&) {
-        return false;
-    }
+    documents.clear();
 }
 
+// The pool's engines end first, at once: nothing they were doing is needed.
 TEngine::~TEngine() {
+    pool.Stop();
     const bool leave = LeftToUser();
-    const bool terminating = !leave && Terminate();
+    if (!leave) CloseDocuments();
     documents.clear();
-    desktop.clear();
-    bridge.Dispose();
-    if (leave)
-        process.LeaveRunning();
-    else if (terminating)
-        process.WaitForExit(ExitTimeout);
+    link.End(leave);
 }

@@ -3,9 +3,8 @@
 // from the application shares it; the last one to go ends it.
 #pragma once
 
-#include "CallWatch.h"
-#include "EngineProcess.h"
-#include "UnoBridge.h"
+#include "EngineLink.h"
+#include "SourcePool.h"
 #include "WriterDocument.h"
 
 #include <memory>
@@ -29,18 +28,18 @@ public:
     // The document calls go to; EOleError naming member when none is open.
     std::shared_ptr<TWriterDocument> ActiveDocument(const String& member) const;
     void CloseDocument(const std::shared_ptr<TWriterDocument>& document);
+    // Why a call into the engine failed, for the handler of its UNO
+    // exception: the stall for which the engine was ended, whichever way
+    // the failure reached the call, else the exception itself.
+    String CallError() const;
 
 private:
-    TEngineProcess process;
-    // Ends the engine when a call waits past the bound; it outlives every
-    // call, those of the destructor included.
-    std::shared_ptr<TCallWatch> watch;
-    TWatchdog watchdog;
-    TUnoBridge bridge;
-    css::uno::Reference<css::frame::XDesktop2> desktop;
+    TEngineLink link;
+    // Engines of their own that make the run's next sources ready.
+    TSourcePool pool;
     std::vector<std::shared_ptr<TWriterDocument>> documents;
     bool visible = false;
 
     bool LeftToUser();
-    bool Terminate();
+    void CloseDocuments();
 };

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -56,9 +57,9 @@ String FindSoffice() {
     throw Exception(String("LibreOffice is not installed: no soffice on PATH nor at ") + InstalledSoffice);
 }
 
-THeldFolder MakeProfile() {
+THeldFolder MakeProfile(const char* role) {
     try {
-        return MakeHeldFolder(std::filesystem::temp_directory_path().string(), "quirebind-engine-");
+        return MakeHeldFolder(std::filesystem::temp_directory_path().string(), "quirebind-" + String(role) + "-");
     } catch (const std::exception& e) {
         throw Exception(String("cannot create the engine's profile folder: ") + e.what());
     }
@@ -102,13 +103,21 @@ void RemoveQuietly(const String& folder) {
 
 // Engines left open for the user: their watchers, reaped once ended by the
 // next engine started, and the lifelines, held until this process ends.
+// Engines may start and end on several threads.
 struct TLeftEngine {
     pid_t watcher;
     int lifeline;
 };
+std::mutex leftEnginesMutex;
 std::vector<TLeftEngine> leftEngines;
 
+void LeaveEngine(pid_t watcher, int lifeline) {
+    const std::lock_guard lock(leftEnginesMutex);
+    leftEngines.push_back({watcher, lifeline});
+}
+
 void ReapLeftEngines() {
+    const std::lock_guard lock(leftEnginesMutex);
     std::erase_if(leftEngines, [](const TLeftEngine& engine) {
         if (waitpid(engine.watcher, nullptr, WNOHANG) != engine.watcher) return false;
         close(engine.lifeline);
@@ -170,10 +179,10 @@ struct TSpawnSettings {
 
 }  // namespace
 
-TEngineProcess::TEngineProcess() : pipeName("quirebind-" + RandomHex(16)) {
+TEngineProcess::TEngineProcess(const char* role) : pipeName("quirebind-" + RandomHex(16)) {
     ReapLeftEngines();
     RemoveDeadOwnersLeftovers();
-    profile = MakeProfile();
+    profile = MakeProfile(role);
     const char* display = std::getenv("DISPLAY");
     headless = !display || !*display;
     try {
@@ -249,7 +258,7 @@ void TEngineProcess::LeaveRunning() { leftRunning = true; }
 TEngineProcess::~TEngineProcess() {
     if (leftRunning) {
         Tell('l');
-        leftEngines.push_back({watcher, lifeline});
+        LeaveEngine(watcher, lifeline);
         return;
     }
     Kill();

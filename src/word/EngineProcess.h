@@ -17,8 +17,9 @@
 class TEngineProcess {
 public:
     // Removes what engines of owners that have ended left, then starts
-    // soffice; Exception with the cause when it cannot be started.
-    TEngineProcess();
+    // soffice with a profile named for its role; Exception with the cause
+    // when it cannot be started.
+    explicit TEngineProcess(const char* role = "engine");
     // Ends what is left of the process and removes its profile and pipes,
     // unless the process was left to the user.
     ~TEngineProcess();
@@ -26,6 +27,8 @@ public:
     TEngineProcess& operator=(const TEngineProcess&) = delete;
 
     const String& PipeName() const { return pipeName; }
+    // The profile folder, removed with the process.
+    const String& Profile() const { return profile.path; }
     bool Headless() const { return headless; }
     // Exception when the process has already ended.
     void CheckRunning();

@@ -22,6 +22,7 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int Lifeline = 3;
+constexpr int Lifeline = 3, ProfileLock = 4;
 
 struct TArguments {
     String temp, profile;
@@ -45,14 +46,25 @@ struct TArguments {
 };
 
 bool Parse(int argc, char** argv, TArguments& arguments) {
-    int i = 3;
     if (argc < 5) return false;
     arguments.temp = argv[1];
     arguments.profile = argv[2];
+    int i = 3;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) arguments.sockets.emplace_back(argv[i]);
+    if (i + 1 >= argc) return false;
     arguments.engine.assign(argv + i + 1, argv + argc);
     arguments.engine.push_back(nullptr);
-    return i + 1 < argc;
+    return true;
+}
+
+// Started as the module starts it: the profile it is to remove is the
+// folder whose lock it was given, and the lifeline a socket. Anything else
+// is refused rather than removed.
+bool StartedByTheModule(const TArguments& arguments) {
+    struct stat lock, profile, lifeline;
+    return fstat(ProfileLock, &lock) == 0 && lstat(arguments.profile.c_str(), &profile) == 0 &&
+           S_ISDIR(profile.st_mode) && lock.st_dev == profile.st_dev && lock.st_ino == profile.st_ino &&
+           fstat(Lifeline, &lifeline) == 0 && S_ISSOCK(lifeline.st_mode);
 }
 
 // The engine keeps the profile's lock but not the lifeline, and starts
@@ -161,8 +173,10 @@ int TWatch::Run() {
 
 int main(int argc, char** argv) {
     TArguments arguments;
-    if (!Parse(argc, argv, arguments)) {
-        std::fprintf(stderr, "usage: quirebind-engine-watch TEMP PROFILE SOCKET... -- PROGRAM ARGUMENT...\n");
+    if (!Parse(argc, argv, arguments) || !StartedByTheModule(arguments)) {
+        std::fprintf(stderr,
+                     "usage: quirebind-engine-watch TEMP PROFILE SOCKET... -- PROGRAM ARGUMENT...\n"
+                     "with the lifeline as fd 3 and the profile's lock as fd 4\n");
         return 2;
     }
     // Processes of the engine that lose their parent come to the watcher.

@@ -32,17 +32,18 @@ bool IsRtfFilter(const rtl::OUString& filter) { return filter.startsWith("Rich T
 // one and still went to the plain-text filter is one the engine could not read.
 constexpr std::array<std::string_view, 4> DocumentSignatures = {
     std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),  // OLE2 compound file: Word 97 and later, Word 6
-    std::string_view("{\\rtf"),
-    std::string_view("PK\x03\x04", 4),  // ZIP: docx, ODF
-    std::string_view("PK\x05\x06", 4),  // an empty ZIP
+    std::string_view("{\\rtf"),                               // RTF
+    std::string_view("PK\x03\x04", 4),                        // ZIP: docx, ODF
+    std::string_view("PK\x05\x06", 4),                        // an empty ZIP
 };
 
 // UTF-16 and UTF-32 text, which the text filter reads by its byte order mark.
-constexpr std::array<std::string_view, 3> ByteOrderMarks = {
-    std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF"), std::string_view("\0\0\xFE\xFF", 4)};
+constexpr std::array<std::string_view, 3> ByteOrderMarks = {std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF"),
+                                                            std::string_view("\0\0\xFE\xFF", 4)};
 
 bool StartsWithAny(std::string_view head, const auto& prefixes) {
-    return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view prefix) { return head.starts_with(prefix); });
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](std::string_view prefix) { return head.starts_with(prefix); });
 }
 
 // Control characters other than tab, line and page breaks and the old DOS

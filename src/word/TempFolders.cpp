@@ -13,9 +13,11 @@
 namespace {
 
 constexpr const char* PipeFolder = "/tmp";
-constexpr const char* PipeNameFile = "/quirebind-pipe";
+constexpr const char* PipeNameFile = "/quirebind-pipe";  // in the profile
 
-String SocketPath(const String& pipeName) { return PipeFolder + ("/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName); }
+String SocketPath(const String& pipeName) {
+    return PipeFolder + ("/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName);
+}
 
 // The office names it by the MD5 of its profile's URL as UTF-16 code
 // units, in hexadecimal without leading zeros.
@@ -41,12 +43,14 @@ bool IsPipeName(const String& name) {
 
 String TempFolder() { return std::filesystem::temp_directory_path().string(); }
 
-void RemovePipesOf(const String& profile) {
+// The sockets of the pipes of a profile, told from the copies' folders by
+// the record of its pipe.
+void RemovePipesOf(const String& folder) {
     String pipeName;
-    std::ifstream(profile + PipeNameFile) >> pipeName;
+    if (!(std::ifstream(folder + PipeNameFile) >> pipeName)) return;
     if (IsPipeName(pipeName)) RemoveSocket(SocketPath(pipeName));
     try {
-        RemoveSocket(SocketPath(InstancePipeName(profile)));
+        RemoveSocket(SocketPath(InstancePipeName(folder)));
     } catch (const Exception&) {
         // A path with no file URL has no office pipe either.
     }
@@ -90,9 +94,7 @@ void RemoveProfileIfAbandoned(const String& profile) { RemoveIfAbandoned(profile
 // A sweep that fails leaves things where they are; the engine starts anyway.
 void RemoveDeadOwnersLeftovers() {
     try {
-        const String temp = TempFolder();
-        RemoveAbandoned(temp, "quirebind-engine-", RemovePipesOf);
-        RemoveAbandoned(temp, "quirebind-insert-");
+        RemoveAbandoned(TempFolder(), "quirebind-", RemovePipesOf);
     } catch (const std::exception&) {
     }
 }

@@ -1,21 +1,35 @@
 #include "WriterDocument.h"
 
 #include "MediaDescriptor.h"
-#include "SourceCopy.h"
+#include "FlatCopy.h"
+#include "InsertedEdges.h"
+#include "LayoutSettings.h"
+#include "SourceTransform.h"
+#include "TempFolders.h"
 #include "UnoText.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/style/XStyleLoader.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 using namespace css;
 using rtl::OUString;
@@ -32,11 +46,49 @@ uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XMo
     return supplier->getViewSettings();
 }
 
+// How many of the sources expected next are prepared ahead.
+constexpr size_t Lookahead = 6;
+
+String MakeFolder() {
+    String path = CopiesFolder() + "/XXXXXX";
+    if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
+    return path;
+}
+
+// The engine's own style families, under the family their ODF styles have.
+constexpr std::pair<const char*, TFamily> Families[] = {
+    {"ParagraphStyles", TFamily::Paragraph}, {"CharacterStyles", TFamily::Text}, {"NumberingStyles", TFamily::List},
+    {"PageStyles", TFamily::MasterPage},     {"FrameStyles", TFamily::Graphic}};
+
+void AddEngineStyles(const uno::Reference<frame::XModel>& model, TResultStyles& styles) {
+    const auto families = uno::Reference<style::XStyleFamiliesSupplier>(model, uno::UNO_QUERY_THROW)->getStyleFamilies();
+    for (const auto& [name, family] : Families) {
+        std::vector<std::string> names;
+        const uno::Reference<container::XNameAccess> styleNames(families->getByName(OUString::createFromAscii(name)),
+                                                               uno::UNO_QUERY_THROW);
+        for (const OUString& style : styleNames->getElementNames()) names.push_back(FromUno(style));
+        styles.AddEngineStyles(family, names);
+    }
+}
+
 }  // namespace
 
-TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop, bool visible) : desktop(desktop) {
-    model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(!visible)),
-              uno::UNO_QUERY_THROW);
+TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop, bool visible, TSourcePool* pool)
+    : desktop(desktop), folder(MakeFolder()), pool(pool) {
+    try {
+        model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(!visible)),
+                  uno::UNO_QUERY_THROW);
+        AddEngineStyles(model, styles);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        throw;
+    }
+}
+
+TWriterDocument::~TWriterDocument() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
@@ -48,42 +100,107 @@ void TWriterDocument::SetVisible(bool visible) {
     Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
 }
 
-void TWriterDocument::GoToEnd() { ViewCursor(Model())->gotoEnd(false); }
+void TWriterDocument::GoToEnd() { Selection()->gotoEnd(false); }
+
+const uno::Reference<text::XTextViewCursor>& TWriterDocument::Selection() {
+    if (!selection.is()) selection = ViewCursor(Model());
+    return selection;
+}
+
+const uno::Reference<text::XText>& TWriterDocument::Body() {
+    if (!body.is()) body = uno::Reference<text::XTextDocument>(Model(), uno::UNO_QUERY_THROW)->getText();
+    return body;
+}
 
 // Styles go by name, and those of an inserted document would become the
-// target's of the same name: so it goes in as a copy with names of its own.
+// target's of the same name: so it goes in as a copy whose styles are
+// named against the target's. The source file itself is only read.
 void TWriterDocument::InsertFile(const String& path) {
     ++insertions;
-    const TSourceCopy copy(desktop, Model(), path, "Quirebind " + OUString::number(insertions) + " ", paragraphStyles,
-                           insertions == 1);
-    const auto selection = ViewCursor(Model());
-    const auto at = selection->getText()->createTextCursorByRange(selection->getStart());
-    const uno::Reference<document::XDocumentInsertable> insertable(at, uno::UNO_QUERY_THROW);
-    insertable->insertDocumentFromURL(copy.Url(), LoadOptions(true));
-    // The paragraph it went into may be a break's, which had the page style
-    // before it.
-    const auto start = at->getText()->createTextCursorByRange(at->getStart());
-    copy.FormatFirstParagraph(uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW));
-    selection->gotoRange(at->getEnd(), false);
+    const String stem = folder + "/" + std::to_string(insertions);
+    const struct TRemove {
+        String stem;
+        ~TRemove() {
+            unlink((stem + ".source.fodt").c_str());
+            unlink((stem + ".odt").c_str());
+        }
+    } remove{stem};
+    CopySource(path, stem + ".source.fodt");
+    const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles, tabDistance);
+    if (copy.replacesEngineStyles) LoadStyles(stem + ".odt");
+    const auto& selection = Selection();
+    const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(selection.get()));
+    uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
+        ->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
+    const auto start = Body()->createTextCursorByRange(at->getStart());
+    if (!copy.edges.opened) {
+        // The paragraph it went into may be a break's, which had the page
+        // style before it, and it keeps its own properties as the copy
+        // joins it.
+        uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)
+            ->setPropertyValue("PageDescName", uno::Any(ToUno(copy.firstPageStyle)));
+    }
+    at->collapseToEnd();
+    if (copy.closingParagraph) {
+        // Joining the document's last paragraph with the empty one after it
+        // keeps the last one's look.
+        at->goLeft(1, true);
+        at->setString(OUString());
+    }
+    if (copy.edges.opened) {
+        // Cursors in the paragraph removed go with it.
+        const auto end = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(at.get()));
+        selection->gotoRange(uno::Reference<text::XTextRange>(start.get()), false);
+        RemoveOpening(selection, ToUno(copy.firstPageStyle));
+        selection->gotoRange(uno::Reference<text::XTextRange>(end.get()), false);
+    } else {
+        selection->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+    }
+    leftBehind = copy.edges.enclosedEnd && IsEmptyParagraph(uno::Reference<text::XTextRange>(selection.get()));
+}
+
+void TWriterDocument::CopySource(const String& path, const String& copy) {
+    // A later one is kept among those asked for, should it be made already.
+    std::vector<String> wanted = order.Next(path, Lookahead);
+    if (insertions > 1) wanted.insert(wanted.begin(), path);
+    pool->Ahead(wanted);
+    const TFileState state = InsertableFile(path);
+    const bool itself = savedAs && *savedAs == std::pair(state.device, state.inode);
+    if (insertions > 1 && !itself && pool->Take(path, state, copy)) return;
+    StoreFlatCopy(desktop, path, copy, Model(), [&](const uno::Reference<frame::XModel>& source) {
+        if (insertions == 1) TakeLayoutSettings(Model(), source);
+    });
+}
+
+void TWriterDocument::LoadStyles(const String& path) {
+    const beans::PropertyValue options[] = {Property("OverwriteStyles", true), Property("LoadTextStyles", true),
+                                            Property("LoadFrameStyles", true), Property("LoadPageStyles", true),
+                                            Property("LoadNumberingStyles", true)};
+    const uno::Reference<style::XStyleLoader> loader(
+        uno::Reference<style::XStyleFamiliesSupplier>(Model(), uno::UNO_QUERY_THROW)->getStyleFamilies(),
+        uno::UNO_QUERY_THROW);
+    loader->loadStylesFromURL(FileUrl(path), uno::Sequence<beans::PropertyValue>(options, std::size(options)));
 }
 
 void TWriterDocument::InsertNextPageBreak() {
-    const auto selection = ViewCursor(Model());
-    const uno::Reference<beans::XPropertySet> here(selection, uno::UNO_QUERY_THROW);
-    const uno::Any pageStyle = here->getPropertyValue("PageStyleName");
-    const auto text = selection->getText();
-    const auto at = text->createTextCursorByRange(selection->getStart());
-    text->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK, false);
+    if (!selectionProperties.is()) selectionProperties.set(Selection(), uno::UNO_QUERY_THROW);
+    const uno::Any pageStyle = selectionProperties->getPropertyValue("PageStyleName");
+    const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
+    if (!leftBehind)
+        Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
+                                       false);
+    leftBehind = false;
     // A paragraph with a page style of its own begins a new page, which the
     // DOC export writes as a next-page section break. The next document goes
     // into it, so it keeps nothing it took from the paragraph before: that
     // one's closing character formatting would pass to the next document's
     // first paragraph, and its list would go on in the next one's lists.
     uno::Reference<beans::XMultiPropertyStates>(at, uno::UNO_QUERY_THROW)->setAllPropertiesToDefault();
-    const uno::Reference<beans::XPropertySet> paragraph(at, uno::UNO_QUERY_THROW);
-    paragraph->setPropertyValue("PageDescName", pageStyle);
-    paragraph->setPropertyValue("NumberingStyleName", uno::Any(OUString()));
-    selection->gotoRange(at->getEnd(), false);
+    const OUString names[] = {"NumberingStyleName", "PageDescName"};
+    const uno::Any values[] = {uno::Any(OUString()), pageStyle};
+    uno::Reference<beans::XMultiPropertySet>(at, uno::UNO_QUERY_THROW)
+        ->setPropertyValues(uno::Sequence<OUString>(names, 2), uno::Sequence<uno::Any>(values, 2));
+    Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
 }
 
 sal_Int16 TWriterDocument::ZoomType() {
@@ -96,8 +213,12 @@ void TWriterDocument::SetZoomType(sal_Int16 type) { ViewSettings(Model())->setPr
 
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
+    if (leftBehind) RemoveParagraph(uno::Reference<text::XTextRange>(Selection().get()));
+    leftBehind = false;
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
+        struct stat status;
+        if (stat(path.c_str(), &status) == 0) savedAs = std::pair(status.st_dev, status.st_ino);
     } catch (...) {
         // A store that failed half way (a full disk) leaves a torn file that
         // must not pass for the result.
@@ -110,5 +231,8 @@ void TWriterDocument::Close() {
     const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);
     if (modifiable.is()) modifiable->setModified(false);
     uno::Reference<util::XCloseable>(Model(), uno::UNO_QUERY_THROW)->close(true);
+    selection.clear();
+    selectionProperties.clear();
+    body.clear();
     model.clear();
 }

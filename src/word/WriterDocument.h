@@ -2,16 +2,26 @@
 // needs of it, at the document's view cursor (Word's selection).
 #pragma once
 
-#include "ParagraphStyles.h"
+#include "FolderOrder.h"
+#include "SourcePool.h"
+#include "StyleNaming.h"
 #include "SysUtils.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+
+#include <optional>
 
 class TWriterDocument {
 public:
-    // A new empty document, hidden unless visible.
-    TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool visible);
+    // A new empty document, hidden unless visible; pool, which must outlive
+    // it, prepares the sources expected next.
+    TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool visible, TSourcePool* pool);
+    ~TWriterDocument();
+    TWriterDocument(const TWriterDocument&) = delete;
+    TWriterDocument& operator=(const TWriterDocument&) = delete;
 
     void SetVisible(bool visible);
     // Collapses the selection at the end of the document.
@@ -34,11 +44,39 @@ public:
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
     css::uno::Reference<css::frame::XModel> model;
-    // Inserted documents so far, whose styles take their number.
+    // Inserted documents so far.
     int insertions = 0;
-    // The paragraph styles given to the documents inserted so far.
-    TParagraphStyles paragraphStyles;
+    // The styles the documents inserted so far have brought.
+    TResultStyles styles;
+    // Where the copies of sources are made, removed with the document.
+    String folder;
+    TSourcePool* pool;
+    TFolderOrder order;
+    // The file the document was saved as, which the engine would hand back
+    // as the document itself, were it inserted.
+    std::optional<std::pair<dev_t, ino_t>> savedAs;
+    // The selection is in an empty paragraph left behind the table or
+    // section the last inserted document ends in: the next page break
+    // starts there rather than after it, which would take another line,
+    // and a saved document ends before it.
+    bool leftBehind = false;
+    // Where bare tabs fall in the target, in centimetres (see
+    // KeepDefaultTabStops).
+    std::optional<double> tabDistance;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
+    // The view cursor and the body text, fetched once.
+    css::uno::Reference<css::text::XTextViewCursor> selection;
+    css::uno::Reference<css::beans::XPropertySet> selectionProperties;
+    css::uno::Reference<css::text::XText> body;
+    const css::uno::Reference<css::text::XTextViewCursor>& Selection();
+    const css::uno::Reference<css::text::XText>& Body();
+    // Replaces the target's styles by those of the same names in the flat
+    // document at path.
+    void LoadStyles(const String& path);
+    // Stores the flat copy of the source at path as copy, or takes the one
+    // the pool made; the first source is read here, as the target takes its
+    // layout settings.
+    void CopySource(const String& path, const String& copy);
 };

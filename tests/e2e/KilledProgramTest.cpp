@@ -24,7 +24,9 @@ protected:
         MakeDocs(sources, docs.Path(), scratch);
         Remember("\"save_config\"=dword:00000001\n\"sour_path\"=\"" + docs.Folder() + "\"\n\"dest_file\"=\"" +
                  Result() + "\"\n" + options);
-        TChildProcess running = Start(QUIREBIND_EXE, {"TMPDIR=" + temp.Path().string()});
+        // One engine preparing sources beside the main one.
+        TChildProcess running =
+            Start(QUIREBIND_EXE, {"TMPDIR=" + temp.Path().string(), "QUIREBIND_PREPARING_ENGINES=1"});
         const HWND window = WaitForWindow("g");
         EXPECT_NE(window, 0u) << Read(Log());
         EXPECT_TRUE(WaitUntilPainted(window));
@@ -43,8 +45,9 @@ protected:
     }
     bool CopyingSources() const {
         const auto names = Leftovers();
-        return std::any_of(names.begin(), names.end(),
-                           [](const std::string& name) { return name.find("/quirebind-insert-") != std::string::npos; });
+        return std::any_of(names.begin(), names.end(), [](const std::string& name) {
+            return name.find("/quirebind-insert-") != std::string::npos;
+        });
     }
 
     const TempDir docs, out, scratch, temp;
@@ -59,15 +62,18 @@ bool AllGone(const std::vector<std::string>& paths) {
 // Within a few seconds of the kill no process of the engine runs, and the
 // profile, the copies of the user's documents and the pipes' sockets are gone.
 TEST_F(KilledProgramTest, MidMergeLeavesNoEngineNorFilesBehind) {
-    TChildProcess running = StartMerge(30, "\"shutdown_on_complite\"=dword:00000000\n\"show_ms_word\"=dword:00000000\n"
-                                           "\"dnot_close_ms_word\"=dword:00000000\n");
+    TChildProcess running = StartMerge(30,
+                                       "\"shutdown_on_complite\"=dword:00000000\n\"show_ms_word\"=dword:00000000\n"
+                                       "\"dnot_close_ms_word\"=dword:00000000\n");
     ASSERT_TRUE(Eventually([&] { return CopyingSources(); }, 60s)) << Read(Log());
     const std::vector<std::string> sockets = ListeningSockets(Descendants(running.Pid()));
-    ASSERT_EQ(2u, sockets.size()) << "the pipe the module connects to and the office's own";
+    ASSERT_EQ(4u, sockets.size()) << "for each engine (the main one and the one preparing sources), the pipe the "
+                                     "module connects to and the office's own";
 
     kill(running.Pid(), SIGKILL);
     ASSERT_TRUE(running.Wait(5s).has_value());
-    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(temp.Path().string()); }, CleanupBound)) << "the engine runs on";
+    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(temp.Path().string()); }, CleanupBound))
+        << "the engine runs on";
     EXPECT_TRUE(Eventually([&] { return Leftovers().empty(); }, CleanupBound)) << testing::PrintToString(Leftovers());
     EXPECT_TRUE(Eventually([&] { return AllGone(sockets); }, CleanupBound)) << sockets[0];
     EXPECT_FALSE(fs::exists(Result()));
@@ -77,8 +83,9 @@ TEST_F(KilledProgramTest, MidMergeLeavesNoEngineNorFilesBehind) {
 // and the engine stays for the user; once the user quits it, its profile
 // and pipes go too.
 TEST_F(KilledProgramTest, EngineLeftOpenTakesItsProfileAlongWhenTheUserQuitsIt) {
-    TChildProcess running = StartMerge(2, "\"shutdown_on_complite\"=dword:00000001\n\"show_ms_word\"=dword:00000001\n"
-                                          "\"dnot_close_ms_word\"=dword:00000001\n");
+    TChildProcess running = StartMerge(2,
+                                       "\"shutdown_on_complite\"=dword:00000001\n\"show_ms_word\"=dword:00000001\n"
+                                       "\"dnot_close_ms_word\"=dword:00000001\n");
     ExpectCleanExit(running, 180s);
     ASSERT_TRUE(fs::exists(Result())) << Read(Log());
     const std::vector<pid_t> engine = ProcessesWith(temp.Path().string());
@@ -91,7 +98,8 @@ TEST_F(KilledProgramTest, EngineLeftOpenTakesItsProfileAlongWhenTheUserQuitsIt) 
     const pid_t launcher = OfficeLauncher(engine);
     ASSERT_GT(launcher, 0);
     kill(-launcher, SIGTERM);  // the user quits
-    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(temp.Path().string()); }, CleanupBound)) << "the engine runs on";
+    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(temp.Path().string()); }, CleanupBound))
+        << "the engine runs on";
     EXPECT_TRUE(Eventually([&] { return Leftovers().empty(); }, CleanupBound)) << testing::PrintToString(Leftovers());
     EXPECT_TRUE(Eventually([&] { return AllGone(sockets); }, CleanupBound)) << sockets[0];
 }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -95,11 +96,13 @@ TEST_P(EngineFault, MidLoopFailsTheRunAndTheNextRunWorks) {
     TempDir dir;
     const auto docs = MakeDocs({{"first.doc", "<p>first-part</p>"}, {"second.doc", "<p>second-part</p>"}}, dir.Path("in"), dir);
     std::optional<TEngineTrace> engine;
+    std::vector<TEngineTrace> preparers;
     {
         const TCallBound bound(Bound);
         Variant word = StartWord();
         ASSERT_EQ(1u, OwnEngines().size());
         engine = OwnEngines()[0];
+        preparers = PreparingEngines();
         OleFunction(OlePropertyGet(word, "Documents"), "Add");
         Variant selection = OlePropertyGet(word, "Selection");
         InsertDocument(word, docs[0].string(), false);
@@ -120,6 +123,7 @@ TEST_P(EngineFault, MidLoopFailsTheRunAndTheNextRunWorks) {
         EXPECT_LT(TClock::now() - later, 2s) << "later calls wait instead of failing at once";
     }
     ExpectCleanedUp(*engine);
+    for (const TEngineTrace& preparer : preparers) ExpectCleanedUp(preparer);
     EXPECT_FALSE(fs::exists(dir.Path("lost.doc")));
 
     EXPECT_TRUE(Merge({docs[1].string(), docs[0].string()}, dir.Path("result.doc")).empty());
@@ -239,12 +243,17 @@ TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
     EXPECT_LT(result.size(), 2000u) << "garbage went in as text";
 }
 
-// Each engine listens on a pipe named by 128 random bits, so that nobody
-// can guess it to call into the engine, and keeps its profile private.
+// Each engine (those that prepare sources too) listens on a pipe named by
+// 128 random bits, so that nobody can guess it to call into the engine, and
+// keeps its profile private.
 TEST(EngineFaults, PipeNameIsRandomAndProfilePrivate) {
+    const TScopedEnv preparing("QUIREBIND_PREPARING_ENGINES", "1");
     const Variant first = StartWord(), second = StartWord();
-    const std::vector<TEngineTrace> engines = OwnEngines();
+    std::vector<TEngineTrace> engines = OwnEngines();
     ASSERT_EQ(2u, engines.size());
+    const std::vector<TEngineTrace> preparers = PreparingEngines();
+    ASSERT_EQ(2u, preparers.size());
+    engines.insert(engines.end(), preparers.begin(), preparers.end());
     const std::regex named("quirebind-[0-9a-f]{32}");
     for (const TEngineTrace& engine : engines) {
         EXPECT_TRUE(std::regex_match(engine.pipe, named)) << engine.pipe;
@@ -252,7 +261,9 @@ TEST(EngineFaults, PipeNameIsRandomAndProfilePrivate) {
         ASSERT_EQ(0, stat(engine.profile.c_str(), &status)) << engine.profile;
         EXPECT_EQ(0700u, status.st_mode & 07777) << engine.profile;
     }
-    EXPECT_NE(engines[0].pipe, engines[1].pipe);
+    std::set<std::string> pipes;
+    for (const TEngineTrace& engine : engines) pipes.insert(engine.pipe);
+    EXPECT_EQ(engines.size(), pipes.size()) << "two engines share a pipe name";
 }
 
 namespace {

@@ -30,8 +30,12 @@ protected:
 
     fs::path Temp() const { return dir.Path("tmp"); }
     std::vector<std::string> Environment(std::vector<std::string> base = CurrentEnvironment()) const {
-        std::erase_if(base, [](const std::string& entry) { return entry.rfind("TMPDIR=", 0) == 0; });
+        std::erase_if(base, [](const std::string& entry) {
+            return entry.rfind("TMPDIR=", 0) == 0 || entry.rfind("QUIREBIND_PREPARING_ENGINES=", 0) == 0;
+        });
         base.push_back("TMPDIR=" + Temp().string());
+        // One engine preparing sources beside the main one.
+        base.push_back("QUIREBIND_PREPARING_ENGINES=1");
         return base;
     }
     // A word_child with args, once it has said what it waits for.
@@ -52,7 +56,9 @@ protected:
             if (entry.path().filename().string().rfind("quirebind-", 0) == 0) names.insert(entry.path().string());
         return names;
     }
-    std::vector<std::string> OneDocument() { return {MakeDocs({{"a.doc", "<p>a</p>"}}, dir.Path("in"), dir)[0].string()}; }
+    std::vector<std::string> OneDocument() {
+        return {MakeDocs({{"a.doc", "<p>a</p>"}}, dir.Path("in"), dir)[0].string()};
+    }
 
     static std::vector<std::string> CurrentEnvironment() {
         std::vector<std::string> entries;
@@ -83,7 +89,8 @@ TEST_F(EngineLifetime, AnOwnerKilledMidMergeLeavesNothing) {
     const std::vector<pid_t> engine = Descendants(owner.Pid());
     const std::vector<std::string> sockets = ListeningSockets(engine);
     ASSERT_FALSE(engine.empty());
-    ASSERT_EQ(2u, sockets.size()) << "the pipe the module connects to and the office's own";
+    ASSERT_EQ(4u, sockets.size()) << "for each engine (the main one and the one preparing sources), the pipe the "
+                                     "module connects to and the office's own";
     ASSERT_FALSE(Leftovers().empty());
 
     kill(owner.Pid(), SIGKILL);
@@ -128,7 +135,9 @@ TEST_F(EngineLifetime, AnEngineLeftToTheUserOutlivesItsOwnerAndTakesItsProfileAl
 // What an owner left that ended together with its engine and everything
 // else it started, as when a whole session is killed, goes when the next
 // engine starts; a running owner's profile, copies and pipes, other users'
-// folders and what a link under such a name points to stay.
+// folders, a folder of the same name the module never held (an earlier
+// version's, still in use maybe) and what a link under such a name points
+// to stay.
 TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay) {
     const auto documents = OneDocument();
     std::vector<std::string> deadSockets, deadFolders;
@@ -136,7 +145,7 @@ TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay
         TChildProcess dead = StartOwner(documents, "merging", Environment());
         const std::vector<pid_t> processes = Descendants(dead.Pid());
         deadSockets = ListeningSockets(processes);
-        ASSERT_EQ(2u, deadSockets.size());
+        ASSERT_EQ(4u, deadSockets.size()) << "two for each engine";
         kill(dead.Pid(), SIGSTOP);
         for (pid_t pid : processes) kill(pid, SIGSTOP);
         for (pid_t pid : processes) kill(pid, SIGKILL);
@@ -146,7 +155,7 @@ TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay
         const auto left = Leftovers();
         deadFolders.assign(left.begin(), left.end());
     }
-    ASSERT_EQ(2u, deadFolders.size()) << "a profile and the copies of sources";
+    ASSERT_EQ(3u, deadFolders.size()) << "the profiles of both engines and the copies of sources";
     ASSERT_TRUE(AllThere(deadSockets));
 
     TChildProcess live = StartOwner(documents, "merging", Environment());
@@ -158,6 +167,8 @@ TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay
     ASSERT_FALSE(liveFolders.empty());
     std::vector<std::string> kept = liveFolders;
     kept.insert(kept.end(), liveSockets.begin(), liveSockets.end());
+    const fs::path unmarked = dir.Write("tmp/quirebind-insert-unmarked/source.odt");
+    kept.push_back(unmarked.string());
     const fs::path outside = dir.Write("outside/kept.txt");
     fs::create_directory_symlink(outside.parent_path(), Temp() / "quirebind-insert-link");
     kept.push_back(outside.string());

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace {
 
 std::string After(const std::string& text, const std::string& option) {
@@ -12,16 +14,22 @@ std::string After(const std::string& text, const std::string& option) {
     return text.substr(start, text.find_first_of(" ;", start) - start);
 }
 
-}  // namespace
-
-std::vector<TEngineTrace> OwnEngines() {
+// The engines of this process whose profile is named for role.
+std::vector<TEngineTrace> Engines(const std::string& role) {
     std::vector<TEngineTrace> engines;
     for (pid_t pid : Descendants(getpid())) {
         // The launcher, a child of the engine's watcher.
         if (ParentOf(ParentOf(pid)) != getpid()) continue;
         const std::string cmdline = CommandLine(pid);
         const std::string profile = After(cmdline, "-env:UserInstallation=file://");
-        if (!profile.empty()) engines.push_back({pid, profile, After(cmdline, "pipe,name=")});
+        if (std::filesystem::path(profile).filename().string().rfind("quirebind-" + role + "-", 0) == 0)
+            engines.push_back({pid, profile, After(cmdline, "pipe,name=")});
     }
     return engines;
 }
+
+}  // namespace
+
+std::vector<TEngineTrace> OwnEngines() { return Engines("engine"); }
+
+std::vector<TEngineTrace> PreparingEngines() { return Engines("preparer"); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Processes.h"
+#include "ScopedEnv.h"
 #include "WordCalls.h"
 
 #include <sys/types.h>
@@ -17,4 +18,7 @@ struct TEngineTrace {
     std::string profile, pipe;
 };
 
+// The engines behind the "Word.Application" objects of this process.
 std::vector<TEngineTrace> OwnEngines();
+// The engines that prepare their sources ahead.
+std::vector<TEngineTrace> PreparingEngines();

@@ -129,12 +129,11 @@ const TSource A4Turned{"landscape.doc",
                        {{"", "Body turned sideways"}},
                        {Page(A4Landscape)},
                        {"Body turned sideways"}};
-// Numbering goes on from the documents before, as the source does not
-// restart it.
+// Numbered from 1 as alone, though pages of other documents come before.
 const TSource Numbered{"numbered.doc",
                        {{"Standard", "21cm", "29.7cm", "Later heading", "Folio #", "Opening heading"}},
                        {{"", "First numbered page"}, {"+", "Second numbered page"}},
-                       {Page(A4, {"Opening heading", "Folio 3"}), Page(A4, {"Later heading", "Folio 4"})},
+                       {Page(A4, {"Opening heading", "Folio 1"}), Page(A4, {"Later heading", "Folio 2"})},
                        {"First numbered page", "Second numbered page"}};
 const TSource TwoSections{"sections.doc",
                           {{"Standard", "21cm", "29.7cm", "Upright part", ""}, {"Turned", "29.7cm", "21cm", "Sideways part", ""}},

@@ -141,6 +141,7 @@ TEST_P(MergeRun, HoldsTheReadableDocumentsInOrderOnePageEach) {
     Variant word = StartWord();
     const std::vector<TEngineTrace> engines = OwnEngines();
     ASSERT_EQ(1u, engines.size());
+    const std::vector<TEngineTrace> preparers = PreparingEngines();
     OlePropertySet(word, "Visible", false);
     Variant documents = OlePropertyGet(word, "Documents");
     OleFunction(documents, "Add");
@@ -162,8 +163,11 @@ TEST_P(MergeRun, HoldsTheReadableDocumentsInOrderOnePageEach) {
     EXPECT_TRUE(Exists(engines[0].pid)) << "the run still holds Documents";
     documents.Clear();
     EXPECT_FALSE(Exists(engines[0].pid));
-    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engines[0].profile); }));
-    EXPECT_FALSE(fs::exists(engines[0].profile));
+    for (const auto* group : {&engines, &preparers})
+        for (const TEngineTrace& engine : *group) {
+            EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engine.profile); })) << engine.profile;
+            EXPECT_FALSE(fs::exists(engine.profile));
+        }
 
     std::vector<std::string> unreadable;
     std::vector<std::string> markers;

@@ -32,6 +32,7 @@ struct OwnedVariant : VARIANT {
     OwnedVariant(const OwnedVariant&) = delete;
     OwnedVariant& operator=(const OwnedVariant&) = delete;
 };
+static_assert(sizeof(OwnedVariant) == sizeof(VARIANT), "an array of them is an array of VARIANTs");
 
 // The member's id, and for each named argument its id (positional ones
 // keep DISPID_UNKNOWN).

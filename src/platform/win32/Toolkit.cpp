@@ -419,23 +419,8 @@ void TApplication::MainFormClosed() {
 
 bool TApplication::Busy() const { return running > 0; }
 
-void TApplication::Dispatch(const std::function<void()>& handler) {
-    String message;
-    ++running;
-    try {
-        handler();
-        --running;
-        return;
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unknown error";
-    }
-    --running;
-    if (OnException)
-        OnException(message);
-    else
-        MessageBoxW(GetActiveWindow(), Wide(message).c_str(), Wide(Title()).c_str(), MB_OK | MB_ICONERROR);
+void TApplication::ShowError(const String& message) const {
+    MessageBoxW(GetActiveWindow(), Wide(message).c_str(), Wide(Title()).c_str(), MB_OK | MB_ICONERROR);
 }
 
 String TApplication::Title() const {

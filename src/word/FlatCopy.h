@@ -1,0 +1,37 @@
+// A source document as the engine reads it, stored as one flat ODF file
+// for the passes over its XML.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+// What tells whether a file is still the one read before: device, inode,
+// size and modification time.
+struct TFileState {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    bool operator==(const TFileState& other) const;
+};
+
+// The state of path; Exception when it is no file that can be inserted
+// (missing, a folder, a device, empty).
+TFileState InsertableFile(const String& path);
+
+// Loads path in desktop's engine hidden, read-only and with macros off,
+// where a file the engine cannot read fails with its cause
+// (insertDocumentFromURL would silently add nothing), calls whileOpen with
+// it unless empty, and stores it as flat ODF at copy. target, if given, is
+// the document the copy goes into, which path must not be. Returns the
+// file's state before it was read: a file changed while it was read no
+// longer has it.
+TFileState StoreFlatCopy(const css::uno::Reference<css::frame::XDesktop2>& desktop, const String& path,
+                         const String& copy, const css::uno::Reference<css::frame::XModel>& target,
+                         const std::function<void(const css::uno::Reference<css::frame::XModel>&)>& whileOpen);

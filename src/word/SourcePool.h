@@ -1,0 +1,59 @@
+// Sources made ready ahead: engines of their own, each with its own profile
+// and pipe and under the same watch as the main engine, load the files
+// the run is expected to insert next and store their flat copies, while
+// the main engine inserts. A copy is used only if its file is still the one
+// read; anything else is prepared again at its turn, so a wrong guess costs
+// time, never a wrong result.
+#pragma once
+
+#include "EngineLink.h"
+#include "FlatCopy.h"
+
+#include <condition_variable>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TSourcePool {
+public:
+    // One engine for every two processors beyond the main engine's, at most
+    // three (more would wait for the main engine), unless
+    // QUIREBIND_PREPARING_ENGINES gives the number (0: none).
+    static int DefaultSize();
+
+    // Starts the engines; each is connected to in the background, and one
+    // that cannot be started or reached prepares nothing.
+    explicit TSourcePool(int engines);
+    ~TSourcePool() { Stop(); }
+    TSourcePool(const TSourcePool&) = delete;
+    TSourcePool& operator=(const TSourcePool&) = delete;
+
+    // Ends the engines at once, dropping what they were doing, and removes
+    // their profiles with the copies in them.
+    void Stop();
+    // Has paths (the nearest first) prepared, forgetting what was asked for
+    // before and is not among them.
+    void Ahead(const std::vector<String>& paths);
+    // Moves the copy made of path to `to` if the file is still in state,
+    // waiting for one being made; false when there is none.
+    bool Take(const String& path, const TFileState& state, const String& to);
+
+private:
+    struct TJob {
+        String path, copy;
+        enum { Queued, Working, Done, Failed } stage = Queued;
+        TFileState state{};
+        bool dropped = false;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::list<TJob> jobs;
+    bool stopping = false;
+    std::vector<std::unique_ptr<TEngineLink>> engines;
+    std::vector<std::thread> workers;
+
+    void Work(TEngineLink& engine);
+    void Forget(std::list<TJob>::iterator job);
+};
