@@ -1,10 +1,17 @@
 // Times the Merge button on the program's own handlers and the real Word
-// module, on a clock that takes the handlers' fixed waits out.
+// module, on a clock that takes the handlers' fixed waits out. Headless by
+// default; with --x11 the window and the engine are on the display named by
+// DISPLAY, and with --own-selections the program owns PRIMARY and CLIPBOARD
+// as after the user selected and copied text in it, which the engine asks
+// for while it works.
 #include "Automation.h"
 #include "Measure.h"
 #include "Toolkit.h"
 #include "Unit1.h"
 #include "VirtualClock.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +48,12 @@ int LinesWith(const TMemo& memo, const String& text, bool atStart) {
 }
 
 // Fills the fields as a user would and lets the readiness check scan.
-bool Prepare(VirtualClock& clock, const String& folder, const String& result, int documents) {
+bool Prepare(VirtualClock& clock, const String& folder, const String& result, int documents, bool shown) {
     Form1->Show();
     Form1->Edit1->SetText(folder.back() == '/' ? folder : folder + "/");
     Form1->Edit2->SetText(result);
     clock.Advance(CheckDelayMs);
-    Form1->CheckBox3->SetChecked(false);
+    Form1->CheckBox3->SetChecked(shown);
     if (DocList->Count() == documents) return true;
     std::fprintf(stderr, "the check found %d documents, not %d\n", DocList->Count(), documents);
     return false;
@@ -74,9 +81,26 @@ bool LogIsClean(int documents) {
     return false;
 }
 
-bool Run(VirtualClock& clock, const String& folder, const String& result) {
+struct TOptions {
+    bool x11 = false, ownSelections = false, shown = false;
+    String folder, result;
+};
+
+bool Run(VirtualClock& clock, const TOptions& options) {
+    const String& folder = options.folder;
+    const String& result = options.result;
     const int documents = static_cast<int>(InputDocuments(folder).size());
-    if (!Prepare(clock, folder, result, documents)) return false;
+    if (!Prepare(clock, folder, result, documents, options.shown)) return false;
+    if (options.ownSelections) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        for (const auto mode : {QClipboard::Clipboard, QClipboard::Selection})
+            clipboard->setText(QString::fromStdString(folder), mode);
+        Application->ProcessMessages();
+        if (!clipboard->ownsClipboard() || !clipboard->ownsSelection()) {
+            std::fprintf(stderr, "the selections could not be taken\n");
+            return false;
+        }
+    }
     TEngineMemory engine;
     std::vector<TWait> waits;
     clock.OnSleep = [&](int ms) {
@@ -92,22 +116,37 @@ bool Run(VirtualClock& clock, const String& folder, const String& result) {
         std::fprintf(stderr, "the run did not wait as a complete run does\n");
         return false;
     }
+    const String mode = !options.x11 ? "automation"
+                        : String(options.shown ? "x11-shown" : "x11") + (options.ownSelections ? "-owning" : "");
     // A run with a pool of preparing engines of a size given says so.
     const char* pool = std::getenv("QUIREBIND_PREPARING_ENGINES");
-    PrintResult(pool ? "automation-p" + std::string(pool) : "automation", documents, phases, engine.PeakKb(),
-                CheckResult(result, documents));
+    PrintResult(pool ? mode + "-p" + pool : mode, documents, phases, engine.PeakKb(), CheckResult(result, documents));
     return clean;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s INPUT_FOLDER RESULT.doc\n", argv[0]);
+    TOptions options;
+    std::vector<String> paths;
+    for (int i = 1; i < argc; ++i) {
+        const String arg = argv[i];
+        if (arg == "--x11")
+            options.x11 = true;
+        else if (arg == "--own-selections")
+            options.ownSelections = options.x11 = true;
+        else if (arg == "--shown")
+            options.shown = options.x11 = true;
+        else
+            paths.push_back(arg);
+    }
+    if (paths.size() != 2) {
+        std::fprintf(stderr, "usage: %s [--x11] [--own-selections] [--shown] INPUT_FOLDER RESULT.doc\n", argv[0]);
         return 2;
     }
-    const String folder = argv[1], result = argv[2];
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    options.folder = paths[0];
+    options.result = paths[1];
+    setenv("QT_QPA_PLATFORM", options.x11 ? "xcb" : "offscreen", 1);
     const std::string config = PrivateConfigFolder();
     // The time of day starts from the real one, so the log's stamps look right.
     VirtualClock& clock = InstallVirtualClock(
@@ -119,7 +158,7 @@ int main(int argc, char** argv) {
         application.OnException = [](const String& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); };
         RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));
         application.CreateForm(Form1);
-        ok = Run(clock, folder, result);
+        ok = Run(clock, options);
     }
     std::filesystem::remove_all(config);
     return ok ? 0 : 1;

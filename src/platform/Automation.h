@@ -93,12 +93,15 @@ Variant OleFunction(const Variant& object, const String& member, std::vector<TPa
 
 using TServerFactory = std::function<std::shared_ptr<TAutomationObject>()>;
 
-// Makes factory the server of progId, replacing any earlier one; an empty
-// factory removes it.
+// Makes factory the server of progId in place of the system's, replacing
+// any earlier one; an empty factory gives progId back to the system.
 void RegisterAutomationServer(const String& progId, TServerFactory factory);
-// A new object of the server registered for progId; EOleError when there is
-// none or the server cannot start.
+// A new object of the server registered for progId, else of the system's;
+// EOleError when there is none or the server cannot start.
 Variant CreateOleObject(const String& progId);
+// A new object of the system's server of progId: the registered COM class
+// on Windows, the module beside the program elsewhere.
+std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId);
 
 // A server carried out by a loadable module, which exports
 //   extern "C" TAutomationObject* QuirebindCreateAutomationObject(const char* progId)

@@ -3,11 +3,16 @@
 // own export format:
 //   $XDG_CONFIG_HOME/quirebind/registry.reg (default ~/.config/quirebind/)
 // Value types are kept, so a value of another type reads as an error as it
-// would there. Keys and values the program does not know are kept. Each
-// save replaces the whole file under a lock (registry.reg.lock), so that
-// processes saving at once keep each other's values. A file that cannot be
-// read is renamed registry.reg.corrupt-<YYYYMMDD-HHMMSS> and the store
-// starts empty.
+// would there. Keys and values the program does not know are kept. An
+// object reads the file once, at its first operation, and keeps what it
+// read; its changes are saved together when a key is closed (or the object
+// freed), each save merging them into the file as it is then and replacing
+// the whole file under a lock (registry.reg.lock), so that processes saving
+// at once keep each other's values. Only a regular file of at most 1 MiB is
+// read: anything else at that path (a FIFO, a device, a link to one) counts
+// as no store and is replaced by a file at the next save, never written
+// through. A file that cannot be read (too large, or not in the format) is
+// renamed registry.reg.corrupt-<YYYYMMDD-HHMMSS> and the store starts empty.
 #pragma once
 
 #include "RegistryRoot.h"
@@ -31,8 +36,12 @@ public:
     // current key; the one open before is closed.
     bool OpenKey(const String& path);
     // Creates path and its missing parents without opening it; raises
-    // ERegistryException when it cannot.
+    // ERegistryException when the path is not one a key can have, or the
+    // store cannot be read.
     void CreateKey(const String& path);
+    // Closes the current key and saves the changes made since the last
+    // save; raises ERegistryException, with the system's reason, when they
+    // cannot be saved.
     void CloseKey();
 
     // A 32-bit integer value read as a flag (not 0 is true). A missing
@@ -42,7 +51,8 @@ public:
     // expandable text are returned as stored, up to the first zero
     // character; any other type raises ERegistryException.
     String ReadString(const String& name);
-    // Each write is saved at once; a failure raises ERegistryException.
+    // Kept until the key is closed; a value name that cannot be stored
+    // raises ERegistryException.
     void WriteString(const String& name, const String& value);
     void WriteBool(const String& name, bool value);
 

@@ -19,3 +19,22 @@ void TEdit::TextChanged() {
     last = std::move(now);
     if (OnChange) Application->Dispatch([this] { OnChange(this); });
 }
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    String message;
+    ++running;
+    try {
+        handler();
+        --running;
+        return;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    --running;
+    if (OnException)
+        OnException(message);
+    else
+        ShowError(message);
+}

@@ -197,6 +197,8 @@ private:
     friend class TForm;
     void Adopt(TForm* form);
     void MainFormClosed();
+    // The backend's message box for an error that escaped a handler.
+    void ShowError(const String& message) const;
     std::unique_ptr<TNativeApplication> native;
     std::vector<TForm*> forms;
     int running = 0;  // handlers in progress

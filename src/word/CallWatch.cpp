@@ -48,6 +48,11 @@ bool TCallWatch::Stalled() const {
     return stalled && awaited > 0;
 }
 
+bool TCallWatch::HasStalled() const {
+    const std::lock_guard lock(mutex);
+    return stalled;
+}
+
 String TCallWatch::Cause() const {
     const auto ms = bound.count();
     const String within = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";

@@ -26,6 +26,8 @@ public:
     void Replied();
     // True once a call has waited past the bound and still waits.
     bool Stalled() const;
+    // True once a call has waited past the bound, even if it has failed since.
+    bool HasStalled() const;
     // Why calls fail once stalled.
     String Cause() const;
     // Blocks until a call has waited past the bound (true) or Stop (false).

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "Automation.h"
+#include "UnoText.h"
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 
@@ -30,6 +31,8 @@ void TEngine::CloseDocument(const std::shared_ptr<TWriterDocument>& document) {
     document->Close();
     std::erase(documents, document);
 }
+
+String TEngine::CallError() const { return link.Watch().HasStalled() ? link.Watch().Cause() : CaughtUnoError(); }
 
 // A visible document window that the run did not close is the user's now.
 // Without a display nobody can see it, however Visible was set.

@@ -28,6 +28,10 @@ public:
     // The document calls go to; EOleError naming member when none is open.
     std::shared_ptr<TWriterDocument> ActiveDocument(const String& member) const;
     void CloseDocument(const std::shared_ptr<TWriterDocument>& document);
+    // Why a call into the engine failed, for the handler of its UNO
+    // exception: the stall for which the engine was ended, whichever way
+    // the failure reached the call, else the exception itself.
+    String CallError() const;
 
 private:
     TEngineLink link;

@@ -29,6 +29,7 @@ public:
     const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop; }
     const css::uno::Reference<css::uno::XComponentContext>& Context() const { return bridge->Context(); }
     TEngineProcess& Process() { return process; }
+    const TCallWatch& Watch() const { return *watch; }
     // Asks the engine to quit and waits a while for it, or leaves it
     // running for the user; the connection is gone afterwards.
     void End(bool leaveRunning);

@@ -13,6 +13,11 @@
 
 namespace {
 
+// Written into a folder once it is held: only a folder with it is ever
+// taken for left over, so that a folder of another program, or one that an
+// earlier version made and may still be using, is never removed.
+constexpr const char* HeldMark = "quirebind-held";
+
 int OpenFolder(const String& path) { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
 
 std::vector<String> Entries(const String& parent, const String& prefix) {
@@ -41,24 +46,29 @@ TFolderLock& TFolderLock::operator=(TFolderLock&& other) noexcept {
 }
 
 THeldFolder MakeHeldFolder(const String& parent, const String& prefix) {
-    for (;;) {
-        String path = parent + "/" + prefix + "XXXXXX";
-        if (!mkdtemp(path.data())) throw Exception("cannot create a folder in " + parent + ": " + std::strerror(errno));
-        TFolderLock lock(OpenFolder(path));
-        if (lock.Fd() < 0 || flock(lock.Fd(), LOCK_SH) != 0)
-            throw Exception("cannot hold " + path + ": " + std::strerror(errno));
-        // Another process may have taken the new folder for left over
-        // before it was held, and removed it.
-        struct stat status;
-        if (fstat(lock.Fd(), &status) == 0 && status.st_nlink > 0) return {path, std::move(lock)};
+    String path = parent + "/" + prefix + "XXXXXX";
+    if (!mkdtemp(path.data())) throw Exception("cannot create a folder in " + parent + ": " + std::strerror(errno));
+    TFolderLock lock(OpenFolder(path));
+    const int mark = lock.Fd() < 0 || flock(lock.Fd(), LOCK_SH) != 0
+                         ? -1
+                         : openat(lock.Fd(), HeldMark, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (mark < 0) {
+        const int error = errno;
+        rmdir(path.c_str());
+        throw Exception("cannot hold " + path + ": " + std::strerror(error));
     }
+    close(mark);
+    return {path, std::move(lock)};
 }
 
 bool RemoveIfAbandoned(const String& path, const std::function<void(const String&)>& beforeRemoving) {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()) return false;
     const TFolderLock lock(OpenFolder(path));
-    if (lock.Fd() < 0 || flock(lock.Fd(), LOCK_EX | LOCK_NB) != 0) return false;
+    struct stat mark;
+    if (lock.Fd() < 0 || flock(lock.Fd(), LOCK_EX | LOCK_NB) != 0 ||
+        fstatat(lock.Fd(), HeldMark, &mark, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     if (beforeRemoving) beforeRemoving(path);
     std::error_code ignored;
     return std::filesystem::remove_all(path, ignored) > 0;

@@ -32,12 +32,14 @@ struct THeldFolder {
 };
 
 // A new folder (mode 0700) in parent named prefix and six random
-// characters, held by this process. Exception with the cause.
+// characters, held by this process and marked as held. Exception with the
+// cause.
 THeldFolder MakeHeldFolder(const String& parent, const String& prefix);
 
 // Removes the folder at path, calling beforeRemoving with its path first,
-// when it belongs to this user and no process holds it; a symbolic link or
-// another user's folder is left alone. True when it was removed.
+// when it is a folder of this user marked as held and no process holds it;
+// a symbolic link, another user's folder and one never held are left
+// alone. True when it was removed.
 bool RemoveIfAbandoned(const String& path, const std::function<void(const String&)>& beforeRemoving = {});
 
 // Removes each folder in parent whose name starts with prefix that belongs

@@ -4,6 +4,8 @@
 #include "DefaultFolding.h"
 #include "DefaultTabStops.h"
 #include "FlatOdf.h"
+#include "ImageAlternatives.h"
+#include "ImpliedDefaults.h"
 #include "OdfPackage.h"
 #include "ReferenceRewriting.h"
 #include "UnusedStyles.h"
@@ -51,6 +53,8 @@ TTransformed TransformSource(const String& from, const String& to, TResultStyles
                              std::optional<double>& tabDistance) {
     TFlatOdf odf(from);
     KeepDefaultTabStops(odf, tabDistance);
+    StateImpliedDefaults(odf);
+    DropImageFallbacks(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);

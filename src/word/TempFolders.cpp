@@ -43,23 +43,17 @@ bool IsPipeName(const String& name) {
 
 String TempFolder() { return std::filesystem::temp_directory_path().string(); }
 
-void RemovePipesOf(const String& profile) {
+// The sockets of the pipes of a profile, told from the copies' folders by
+// the record of its pipe.
+void RemovePipesOf(const String& folder) {
     String pipeName;
-    std::ifstream(profile + PipeNameFile) >> pipeName;
+    if (!(std::ifstream(folder + PipeNameFile) >> pipeName)) return;
     if (IsPipeName(pipeName)) RemoveSocket(SocketPath(pipeName));
     try {
-        RemoveSocket(SocketPath(InstancePipeName(profile)));
+        RemoveSocket(SocketPath(InstancePipeName(folder)));
     } catch (const Exception&) {
         // A path with no file URL has no office pipe either.
     }
-}
-
-// A profile is recognised by the record of its pipe, whatever it is named
-// after; those made before there was a record have the first name given.
-bool IsProfile(const std::filesystem::path& path) {
-    std::error_code error;
-    return path.filename().string().starts_with("quirebind-engine-") ||
-           std::filesystem::exists(path.string() + PipeNameFile, error);
 }
 
 class TCopiesFolder {
@@ -100,15 +94,7 @@ void RemoveProfileIfAbandoned(const String& profile) { RemoveIfAbandoned(profile
 // A sweep that fails leaves things where they are; the engine starts anyway.
 void RemoveDeadOwnersLeftovers() {
     try {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(TempFolder(), error)) {
-            const std::string name = entry.path().filename().string();
-            if (!name.starts_with("quirebind-")) continue;
-            if (IsProfile(entry.path()))
-                RemoveProfileIfAbandoned(entry.path().string());
-            else if (name.starts_with("quirebind-insert-"))
-                RemoveIfAbandoned(entry.path().string());
-        }
+        RemoveAbandoned(TempFolder(), "quirebind-", RemovePipesOf);
     } catch (const std::exception&) {
     }
 }

@@ -24,6 +24,6 @@ const String& CopiesFolder();
 void RemoveProfileIfAbandoned(const String& profile);
 
 // Removes the profiles, pipes and copies in the temporary folder that no
-// running process holds any more. Those of running owners and other users
-// are left alone.
+// running process holds any more. Those of running owners and other users,
+// and folders this module never held, are left alone.
 void RemoveDeadOwnersLeftovers();

@@ -2,9 +2,9 @@
 
 #include <com/sun/star/uno/Exception.hpp>
 #include <cppuhelper/exc_hlp.hxx>
-#include <osl/file.hxx>
 #include <rtl/textcvt.h>
 
+#include <cstring>
 #include <filesystem>
 
 using rtl::OUString;
@@ -27,11 +27,24 @@ String FromUno(const OUString& text) {
 
 OUString FileUrl(const String& path) {
     if (path.empty()) throw Exception("the file name is empty");
-    const String absolute = std::filesystem::absolute(path).string();
-    OUString url;
-    if (osl::FileBase::getFileURLFromSystemPath(ToUno(absolute), url) != osl::FileBase::E_None)
-        throw Exception("cannot make a file URL of " + absolute);
-    return url;
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    String url = "file://";
+    char previous = '\0';
+    for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '/' && previous == '/') continue;
+        previous = c;
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           (c != '\0' && std::strchr("!$&'()*+,-./:;=@_~", c));
+        if (plain) {
+            url += c;
+        } else {
+            url += '%';
+            url += Hex[byte >> 4];
+            url += Hex[byte & 0x0F];
+        }
+    }
+    return OUString::createFromAscii(url.c_str());
 }
 
 String CaughtUnoError() {

@@ -8,9 +8,11 @@
 rtl::OUString ToUno(const String& text);
 String FromUno(const rtl::OUString& text);
 
-// The file URL of a local path; a relative path is taken from the current
-// folder. osl's conversion escapes what a URL cannot hold as it is ("#",
-// "%", blanks, non-ASCII).
+// The file URL of a local path, a relative one taken from the current
+// folder, repeated slashes as one. Made from the path's bytes, escaped as
+// osl escapes UTF-8 paths: names on Linux are bytes, not always UTF-8, and
+// the engine opens the file whose bytes the URL spells. The office names
+// its own pipe after its profile's URL, so the URL must be osl's.
 rtl::OUString FileUrl(const String& path);
 
 // The UNO exception being handled, as its type and message; call it only

@@ -11,7 +11,7 @@ Variant TWordObject::Invoke(const String& member, TInvokeKind kind, std::vector<
         throw;
     } catch (const css::uno::Exception&) {
         // Among them DisposedException: the engine has gone away.
-        throw EOleError(member + ": " + CaughtUnoError());
+        throw EOleError(member + ": " + engine->CallError());
     } catch (const std::exception& e) {
         throw EOleError(member + ": " + e.what());
     }

@@ -3,6 +3,8 @@
 // ready; the Close button saves the settings and ends the program.
 #include "ProgramFixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Geometry {
@@ -72,4 +74,23 @@ TEST_F(ProgramTest, SettingsSavedOnCloseAreLoadedAtTheNextStart) {
         EXPECT_NE(saved.find("\"sour_path\"=\"" + docs.Folder() + "\""), std::string::npos) << saved;
         EXPECT_NE(saved.find("\"shutdown_on_complite\"=dword:00000000"), std::string::npos) << saved;
     }
+}
+
+// A FIFO where the settings file belongs would hold up a read of it for
+// ever: the program starts as without settings, and its close puts a file
+// in the FIFO's place.
+TEST_F(ProgramTest, AFifoInPlaceOfTheSettingsNeitherHoldsUpTheStartNorSurvivesTheClose) {
+    std::filesystem::create_directories(Settings().parent_path());
+    ASSERT_EQ(mkfifo(Settings().c_str(), 0600), 0);
+    TChildProcess program = Start();
+    const HWND window = WaitForWindow("g");
+    ASSERT_NE(window, 0u) << "no window appeared\n" << Read(Log());
+    ASSERT_TRUE(WaitUntilPainted(window));
+    CloseThroughButton(program, window);
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Settings())));
+    const std::string saved = Read(Settings());
+    for (const char* value : {"\"save_config\"=dword:00000001", "\"sour_path\"=\"\"", "\"dest_file\"=\"\"",
+                              "\"shutdown_on_complite\"=dword:00000000", "\"show_ms_word\"=dword:00000001",
+                              "\"dnot_close_ms_word\"=dword:00000000"})
+        EXPECT_NE(saved.find(value), std::string::npos) << value << " in\n" << saved;
 }

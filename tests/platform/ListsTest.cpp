@@ -101,6 +101,15 @@ TEST(ListsTest, TheSortOrdersAsPairwiseCollationInEveryLocale) {
     QLocale::setDefault(QLocale::system());
 }
 
+// A list this long has its keys made on several threads, in parts whose
+// keys are then ordered together.
+TEST(ListsTest, ALongListSortsAsPairwiseCollationToo) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const std::vector<String> texts = MixedTexts(50000);
+    EXPECT_EQ(Sorted(texts), CollatedPairwise(texts));
+    QLocale::setDefault(QLocale::system());
+}
+
 TEST(ListsTest, IndexesOutsideTheListAreErrors) {
     TStringList strings;
     strings.Add("a");

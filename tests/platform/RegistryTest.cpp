@@ -14,7 +14,9 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +109,45 @@ private:
     int fds[2];
 };
 
+// Counts the times a file of folder is replaced by another moved there.
+class Replacements {
+public:
+    Replacements(const fs::path& folder, std::string name) : fd(inotify_init1(IN_NONBLOCK)), name(std::move(name)) {
+        if (fd < 0 || inotify_add_watch(fd, folder.c_str(), IN_MOVED_TO) < 0)
+            throw std::runtime_error(std::strerror(errno));
+    }
+    ~Replacements() { close(fd); }
+    int Count() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                count += event->len && name == event->name;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return count;
+    }
+
+private:
+    int fd;
+    std::string name;
+    int count = 0;
+};
+
+// Lets the address space of this process grow by at most bytes more, so
+// that reading without bound fails here instead of filling the machine.
+void LimitGrowth(rlim_t bytes) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:")) {
+            const rlim_t now = std::stoull(line.substr(7)) * 1024;
+            const rlimit limit{now + bytes, now + bytes};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) throw std::runtime_error("setrlimit failed");
+            return;
+        }
+    throw std::runtime_error("no VmSize in /proc/self/status");
+}
+
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("XDG_CONFIG_HOME", dir.Path("config").c_str(), 1); }
@@ -146,6 +187,7 @@ TEST_F(RegistryTest, WritesTheExportFormatKeepingTheCaseFirstStored) {
     reg.WriteString("SOUR_PATH", "/srv/$HOME;#%");
     reg.WriteBool("Save_Config", false);
     reg.WriteString("", "по умолчанию");
+    reg.CloseKey();
     EXPECT_EQ(Slurp(Store()), Header + ConfigSection + R"("sour_path"="/srv/$HOME;#%"
 "dest_file"="C:\\Документы\\\"итог\".doc"
 "save_config"=dword:00000000
@@ -156,7 +198,7 @@ TEST_F(RegistryTest, WritesTheExportFormatKeepingTheCaseFirstStored) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));
 }
 
-TEST_F(RegistryTest, TheEnvironmentAtEachOperationDecidesWhereTheStoreIs) {
+TEST_F(RegistryTest, TheEnvironmentAtItsFirstOperationDecidesWhereTheStoreIs) {
     setenv("HOME", dir.Path("home").c_str(), 1);
     const fs::path fallback = dir.Path("home") / ".config/quirebind/registry.reg";
     const struct {
@@ -168,15 +210,18 @@ TEST_F(RegistryTest, TheEnvironmentAtEachOperationDecidesWhereTheStoreIs) {
         {"", fallback},
         {"relative/config", fallback},
     };
-    TRegistry reg;
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].store);
         SetEnv("XDG_CONFIG_HOME", cases[i].config);
         const String key = "Key" + std::to_string(i);
+        TRegistry reg;
         reg.CreateKey(key);
+        SetEnv("XDG_CONFIG_HOME", dir.Path("elsewhere").string());
+        reg.CloseKey();
         EXPECT_NE(Slurp(cases[i].store).find("[HKEY_CURRENT_USER\\" + key + "]\n"), std::string::npos);
         EXPECT_TRUE(reg.OpenKey(key));
     }
+    EXPECT_FALSE(fs::exists(dir.Path("elsewhere")));
     EXPECT_FALSE(fs::exists("relative")) << "a relative XDG_CONFIG_HOME is ignored";
 }
 
@@ -274,11 +319,11 @@ TEST_F(RegistryTest, KeysExistWithASectionOfTheirOwnOrOfAKeyBelow) {
     reg.WriteBool("kept", true);  // a failed open left Software\A current
     reg.CreateKey("SOFTWARE\\a\\b");
     EXPECT_THROW(reg.CreateKey("Software\\\\Empty"), ERegistryException);
+    reg.CloseKey();
     EXPECT_EQ(
         Slurp(Store()),
         Header +
             "[HKEY_CURRENT_USER\\Software\\A\\B]\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"kept\"=dword:00000001\n\n");
-    reg.CloseKey();
     EXPECT_THROW(reg.ReadBool("kept"), ERegistryException);
 }
 
@@ -298,6 +343,7 @@ TEST_F(RegistryTest, KeysAndValuesItDoesNotKnowAreKeptInTheirOrder) {
     EXPECT_EQ(reg.ReadString("dest_file"), "older") << "a later section of the same key wins, as on import";
     reg.WriteString("Dest_File", "new");
     reg.WriteBool("flag", true);
+    reg.CloseKey();
     EXPECT_EQ(Slurp(Store()), Header + R"([HKEY_LOCAL_MACHINE\Software\Other]
 "x"=hex(b):01,02,03,04,05,06,07,08
 
@@ -336,10 +382,13 @@ TEST_F(RegistryTest, AwkwardNamesAndTextsComeBackAsWritten) {
         writer.CreateKey(ConfigKey);
         ASSERT_TRUE(writer.OpenKey(ConfigKey));
         for (const auto& c : cases) writer.WriteString(c.name, c.text);
+        writer.CloseKey();
         const std::string before = Slurp(Store());
+        ASSERT_TRUE(writer.OpenKey(ConfigKey));
         for (const String& name : {String("a\nb"), String("a\rb"), String("a\0b", 3), String("\xC3")}) {
             EXPECT_THROW(writer.WriteString(name, "x"), ERegistryException) << name;
         }
+        writer.CloseKey();
         EXPECT_EQ(Slurp(Store()), before);
     }
     TRegistry reader;
@@ -369,6 +418,7 @@ TEST_F(RegistryTest, AnUnreadableFileIsMovedAsideAndNeverOverwritten) {
             reg.CreateKey(ConfigKey);
             ASSERT_TRUE(reg.OpenKey(ConfigKey));
             reg.WriteBool("save_config", false);
+            reg.CloseKey();
             EXPECT_EQ(Slurp(Store()), Header + ConfigSection + "\"save_config\"=dword:00000000\n\n");
             std::vector<std::string> aside;
             for (const std::string& name : Entries())
@@ -387,6 +437,99 @@ TEST_F(RegistryTest, AnUnreadableFileIsMovedAsideAndNeverOverwritten) {
     EXPECT_EQ(asideTexts, (std::multiset<std::string>{cases[2], "second damage"})) << "one set aside before is kept";
 }
 
+// Only a regular file of sane size is read; anything else at the store's
+// path loads nothing and is replaced by a file at the next save, never
+// written through. One child each, bound in time and memory, so that a read
+// that blocks or never ends fails its case.
+TEST_F(RegistryTest, OnlyARegularFileOfSaneSizeIsReadAndTheNextSaveReplacesAnythingElse) {
+    const std::string stored = Header + ConfigSection + "\"sour_path\"=\"/stored\"\n";
+    const std::string huge = Header + ConfigSection + "\"sour_path\"=\"" + std::string(1 << 20, 'h') + "\"\n";
+    const fs::path target = dir.Path("target.reg"), folder = dir.Path("folder");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string read;  // sour_path as the first read found it
+        bool movedAside;
+    } cases[] = {
+        {"a FIFO", [&] { mkfifo(Store().c_str(), 0600); }, "", false},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", Store()); }, "", false},
+        {"a link to a folder", [&] { fs::create_symlink(folder, Store()); }, "", false},
+        {"a link to a file", [&] { fs::create_symlink(target, Store()); }, "/stored", false},
+        {"a file of more than 1 MiB", [&] { Put(huge); }, "", true},
+    };
+    fs::create_directory(folder);
+    std::ofstream(target) << stored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        c.make();
+        const fs::path report = dir.Path("read");
+        Child child([&] {
+            alarm(10);
+            LimitGrowth(512 << 20);
+            TRegistry reg;
+            const std::string read = reg.OpenKey(ConfigKey) ? reg.ReadString("sour_path") : "(no key)";
+            reg.CreateKey(ConfigKey);
+            if (!reg.OpenKey(ConfigKey)) throw std::runtime_error("the key is missing");
+            reg.WriteString("sour_path", "/saved");
+            reg.CloseKey();
+            std::ofstream(report) << read;
+        });
+        EXPECT_EQ(child.Error(), "");
+        EXPECT_EQ(Slurp(report), c.read.empty() ? "(no key)" : c.read);
+        // Read only once it is a file: anything else could block or never end.
+        const bool file = fs::is_regular_file(fs::symlink_status(Store()));
+        EXPECT_TRUE(file);
+        if (file) {
+            EXPECT_EQ(Slurp(Store()), Header + ConfigSection + "\"sour_path\"=\"/saved\"\n\n");
+        }
+        std::vector<std::string> aside;
+        for (const std::string& name : Entries())
+            if (name.starts_with("registry.reg.corrupt")) aside.push_back(Slurp(Folder() / name));
+        EXPECT_EQ(aside, c.movedAside ? std::vector<std::string>{huge} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(Slurp(target), stored) << "a link is replaced, what it points to never written";
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// As the program uses it: the store is read once, at the first operation,
+// and saved once, when the key is closed, whether or not the key was there.
+TEST_F(RegistryTest, ReadOnceAtTheFirstOperationAndSavedOnceWhenTheKeyIsClosed) {
+    for (const bool keyThere : {true, false}) {
+        SCOPED_TRACE(keyThere ? "key there" : "no key yet");
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        if (keyThere) Put(Header + ConfigSection + "\"save_config\"=dword:00000001\n\"sour_path\"=\"/old\"\n");
+        TRegistry reg;
+        reg.SetRootKey(TRootKey::HKEY_CURRENT_USER);
+        if (keyThere) {
+            ASSERT_TRUE(reg.OpenKey(ConfigKey));
+            fs::remove(Store());
+            EXPECT_TRUE(reg.ReadBool("save_config")) << "what was read stays, whatever the file does";
+            EXPECT_EQ(reg.ReadString("sour_path"), "/old");
+            reg.CloseKey();
+            EXPECT_FALSE(fs::exists(Store())) << "reading saves nothing";
+        }
+        Replacements replaced(Folder(), "registry.reg");
+        if (!reg.OpenKey(ConfigKey)) {
+            reg.CreateKey(ConfigKey);
+            ASSERT_TRUE(reg.OpenKey(ConfigKey));
+        }
+        reg.WriteString("sour_path", "/src/");
+        reg.WriteString("dest_file", "/out/all.doc");
+        for (const char* flag : {"save_config", "shutdown_on_complite", "show_ms_word", "dnot_close_ms_word"})
+            reg.WriteBool(flag, true);
+        EXPECT_EQ(replaced.Count(), 0) << "nothing is saved while the key is open";
+        reg.CloseKey();
+        EXPECT_EQ(replaced.Count(), 1);
+        EXPECT_EQ(Slurp(Store()), Header + ConfigSection +
+                                      "\"sour_path\"=\"/src/\"\n\"dest_file\"=\"/out/all.doc\"\n"
+                                      "\"save_config\"=dword:00000001\n\"shutdown_on_complite\"=dword:00000001\n"
+                                      "\"show_ms_word\"=dword:00000001\n\"dnot_close_ms_word\"=dword:00000001\n\n");
+    }
+}
+
 TEST_F(RegistryTest, AFailedSaveRaisesTheSystemsReasonAndLeavesTheOldFile) {
     const std::string old = Header + ConfigSection + "\"dest_file\"=\"" + std::string(2000, 'd') + "\"\n\n";
     const bool root = geteuid() == 0;
@@ -402,10 +545,14 @@ TEST_F(RegistryTest, AFailedSaveRaisesTheSystemsReasonAndLeavesTheOldFile) {
         {"disk full (file size limit)", true, false, 1024, EFBIG},
     };
     const std::function<void(TRegistry&)> operations[] = {
-        [](TRegistry& reg) { reg.CreateKey(ConfigKey + "\\new"); },
+        [](TRegistry& reg) {
+            reg.CreateKey(ConfigKey + "\\new");
+            reg.CloseKey();
+        },
         [](TRegistry& reg) {
             if (!reg.OpenKey(ConfigKey)) throw std::runtime_error("the key is missing");
             reg.WriteString("sour_path", std::string(3000, 's'));
+            reg.CloseKey();
         },
     };
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -448,6 +595,7 @@ TEST_F(RegistryTest, AFolderPathThroughAFileRaisesItsReason) {
     EXPECT_FALSE(reg.OpenKey(ConfigKey));
     try {
         reg.CreateKey(ConfigKey);
+        reg.CloseKey();
         ADD_FAILURE() << "no error";
     } catch (const ERegistryException& e) {
         EXPECT_NE(e.Message().find(std::strerror(ENOTDIR)), std::string::npos) << e.Message();
@@ -455,27 +603,34 @@ TEST_F(RegistryTest, AFolderPathThroughAFileRaisesItsReason) {
     EXPECT_EQ(Slurp(dir.Path("plain")), "not a folder");
 }
 
-// Two writers change their own value many times at once while a reader
-// watches: with a lost update or a torn file a value would go back.
+// Two writers save their own value many times at once while a reader
+// reads the store afresh again and again: with a lost update or a torn file
+// a value would go back.
 TEST_F(RegistryTest, ProcessesSavingAtOnceKeepEachOthersValues) {
-    TRegistry().CreateKey(ConfigKey);
+    {
+        TRegistry reg;
+        reg.CreateKey(ConfigKey);
+    }
     const int writes = 40;
     Gate gate;
     const auto writer = [&](const String& name) {
         return [&gate, name] {
             gate.Wait();
             TRegistry reg;
-            if (!reg.OpenKey(ConfigKey)) throw std::runtime_error("the key is missing");
-            for (int i = 1; i <= writes; ++i) reg.WriteString(name, std::to_string(i));
+            for (int i = 1; i <= writes; ++i) {
+                if (!reg.OpenKey(ConfigKey)) throw std::runtime_error("the key is missing");
+                reg.WriteString(name, std::to_string(i));
+                reg.CloseKey();
+            }
         };
     };
     const auto reader = [&gate] {
         gate.Wait();
-        TRegistry reg;
-        if (!reg.OpenKey(ConfigKey)) throw std::runtime_error("the key is missing");
         int last[2] = {0, 0};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while ((last[0] < writes || last[1] < writes) && std::chrono::steady_clock::now() < deadline) {
+            TRegistry reg;
+            if (!reg.OpenKey(ConfigKey)) throw std::runtime_error("the key is missing");
             for (int k = 0; k < 2; ++k) {
                 const String text = reg.ReadString(k ? "b" : "a");
                 const int seen = text.empty() ? 0 : std::stoi(text);

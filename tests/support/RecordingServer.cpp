@@ -1,5 +1,6 @@
 #include "RecordingServer.h"
 
+#include "CallText.h"
 #include "Clock.h"
 
 namespace {
@@ -10,7 +11,7 @@ public:
         : name(std::move(name)), recorder(std::move(recorder)) {}
 
     Variant Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) override {
-        const String text = Text(member, kind, args);
+        const String text = CallText(name, member, kind, args);
         recorder->calls.push_back({text, Now()});
         if (recorder->fails && recorder->fails(text)) throw EOleError(text + " failed");
         if (member == "SaveAs" && recorder->onSaveAs) recorder->onSaveAs(args);
@@ -20,25 +21,6 @@ public:
     }
 
 private:
-    String Text(const String& member, TInvokeKind kind, const std::vector<TArgument>& args) const {
-        const String prefix = kind == TInvokeKind::MethodOrPropertyGet ? "get "
-                              : kind == TInvokeKind::PropertyPut      ? "put "
-                              : kind == TInvokeKind::PropertyGet      ? "propget "
-                                                                      : "call ";
-        String text = prefix + (name.empty() ? member : name + "." + member);
-        if (kind != TInvokeKind::MethodOrPropertyGet) {
-            text += "(";
-            for (size_t i = 0; i < args.size(); ++i) {
-                if (i) text += ", ";
-                if (!args[i].Name.empty()) text += args[i].Name + "=";
-                if (args[i].ByRef) text += "&";
-                text += Describe(args[i].Value);
-            }
-            text += ")";
-        }
-        return text;
-    }
-
     String name;
     std::shared_ptr<CallRecorder> recorder;
 };
@@ -64,15 +46,4 @@ std::shared_ptr<CallRecorder> RegisterRecordingWord(bool failCreate) {
         return std::make_shared<RecordingObject>(String(), recorder);
     });
     return recorder;
-}
-
-String Describe(const Variant& value) {
-    switch (value.Type()) {
-    case Variant::TType::Empty: return "empty";
-    case Variant::TType::Boolean: return value.AsBoolean() ? "bool:1" : "bool:0";
-    case Variant::TType::Integer: return "int:" + IntToStr(value.AsInteger());
-    case Variant::TType::Text: return "text:" + value.AsText();
-    case Variant::TType::Object: return "object";
-    }
-    return "?";
 }

@@ -27,6 +27,3 @@ public:
 
 // Registers a recording "Word.Application"; creation throws while failCreate.
 std::shared_ptr<CallRecorder> RegisterRecordingWord(bool failCreate = false);
-
-// "bool:1", "int:6", "text:abc", "empty", "object".
-String Describe(const Variant& value);

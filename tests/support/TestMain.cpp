@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 // Leaks that the system libraries below Qt keep for the life of the
-// process, and UNO's type descriptions and their names, which refer to each
-// other and outlive the process's last use of the Word server; the same
-// list as lsan.supp, which the program under test reads.
+// process, UNO's type descriptions and their names, which refer to each
+// other and outlive the process's last use of the Word server, and the
+// message the URP bridge's reader keeps when the bridge is disposed during
+// a call, and the type descriptions the Word server's generated headers
+// make; the same list as lsan.supp, which the program under test reads.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libuno_cppu.so\nleak:libuno_sal.so\n"
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libbinaryurplo.so\n"
            "leak:cppu_detail_getUnoType\n";
 }
 

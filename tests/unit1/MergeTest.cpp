@@ -1,5 +1,6 @@
 // The merge run against a recording "Word.Application": the exact calls,
 // their arguments, the waits in virtual time, the log, and every failure.
+#include "CallText.h"
 #include "FormFixture.h"
 #include "RecordingServer.h"
 #include "TempDir.h"
@@ -72,33 +73,13 @@ std::set<String> Entries(const TempDir& dir) {
     return names;
 }
 
-const String SaveAsTail = ", int:0, bool:0, text:, bool:1, text:, bool:0, bool:1, bool:1, bool:0, bool:0)";
-
 }  // namespace
 
 TEST_F(MergeTest, ThreeDocumentsMakeTheExactCallsWithBreaksAfterTheFirstTwo) {
     const String result = out.Folder() + "all.doc";
     Ready({"a.doc", "b.doc", "c.doc"}, result);
     Merge();
-    Lines expected = {"put Visible(bool:1)", "get Documents", "call Documents.Add()"};
-    for (const char* name : {"a.doc", "b.doc", "c.doc"}) {
-        expected.push_back("get Selection");
-        expected.push_back("call Selection.EndKey(Unit=int:6)");
-        expected.push_back("get Selection");
-        expected.push_back(InsertCall(name));
-        if (String(name) != "c.doc") {
-            expected.push_back("get Selection");
-            expected.push_back("call Selection.InsertBreak(Type=int:2)");
-        }
-    }
-    for (const char* get : {"get ActiveWindow", "get ActiveWindow.ActivePane", "get ActivePane.View", "get View.Zoom"}) expected.push_back(get);
-    expected.push_back("put Zoom.PageFit(int:2)");
-    expected.push_back("get ActiveDocument");
-    expected.push_back("call ActiveDocument.SaveAs(&text:" + result + SaveAsTail);
-    expected.push_back("put Visible(bool:0)");
-    expected.push_back("get ActiveWindow");
-    expected.push_back("call ActiveWindow.Close()");
-    EXPECT_EQ(word->Texts(), expected);
+    EXPECT_EQ(word->Texts(), MergeCalls({Doc("a.doc"), Doc("b.doc"), Doc("c.doc")}, result));
 }
 
 TEST_F(MergeTest, TheLogHasSevenLinesAndTheWaitsAreExact) {

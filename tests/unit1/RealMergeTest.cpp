@@ -150,3 +150,46 @@ TEST_F(RealMergeTest, AnOldResultSkippedAtTheEndLeavesNoBlankPage) {
     EXPECT_EQ(PdfPages(merged, scratch), 3);
     EXPECT_EQ(Entries(docs), (std::set<String>{"a.doc", "b.doc", "c.doc", "zz.doc"}));
 }
+
+// A name in Windows-1251 bytes, as archives made on Windows unpack: listed,
+// merged from the file's own bytes, logged with U+FFFD for each byte that
+// is not UTF-8.
+TEST_F(RealMergeTest, ANameThatIsNotUtf8IsMergedAndLoggedWithReplacementCharacters) {
+    const String name = "\xCE\xF2\xF7\xE5\xF2.doc";  // "Отчет.doc"
+    MakeDocs({{"d.doc", "<p>delta words</p>"}}, docs.Path(), scratch);
+    fs::rename(docs.Path("d.doc"), docs.Path(name));
+    Form1->Edit2->SetText(out.Folder() + "next.doc");
+    clock->Advance(2000);
+    ASSERT_EQ(DocList->Count(), 4);
+    EXPECT_EQ((*DocList)[3], docs.Folder() + name);
+    const String shown = docs.Folder() + "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD.doc";
+    EXPECT_EQ(Form1->Memo1->Line(0), "В папке " + docs.Folder() + " найдено 4 файлов MS Word");
+    const Lines log = Merge();
+    ASSERT_EQ(log.size(), 8u) << testing::PrintToString(log);
+    EXPECT_EQ(log[4], "Вставляется " + shown);
+    EXPECT_EQ(log[5].rfind("Записан ", 0), 0u) << log[5];
+    ExpectInOrder({"alpha words", "bravo words", "charlie words", "delta words"},
+                  DocText(out.Folder() + "next.doc", scratch));
+}
+
+// The scan lists .docx and .docm beside .doc, as a search over short names
+// does on Windows; the engine reads each as what it is.
+TEST_F(RealMergeTest, DocDocxAndDocmSourcesAreMergedInOrderEachOnItsOwnPage) {
+    fs::remove(docs.Path("b.doc"));
+    fs::remove(docs.Path("c.doc"));
+    Convert({scratch.Write("html/b.html", Html("<p>bravo words</p>"))}, "docx:MS Word 2007 XML", docs.Path(), scratch);
+    Convert({scratch.Write("html/c.html", Html("<p>charlie words</p>"))}, "docm:MS Word 2007 XML VBA", docs.Path(),
+            scratch);
+    Form1->Edit2->SetText(out.Folder() + "mixed.doc");
+    clock->Advance(2000);
+    ASSERT_EQ(DocList->Count(), 3);
+    EXPECT_EQ((*DocList)[1], docs.Folder() + "b.docx");
+    EXPECT_EQ((*DocList)[2], docs.Folder() + "c.docm");
+    const Lines log = Merge();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const String& line) { return line.find("Ошибка") != String::npos; }),
+              0)
+        << testing::PrintToString(log);
+    const fs::path merged = out.Path("mixed.doc");
+    ExpectInOrder({"alpha words", "bravo words", "charlie words"}, DocText(merged, scratch));
+    EXPECT_EQ(PdfPages(merged, scratch), 3);
+}

@@ -38,12 +38,13 @@ protected:
     std::filesystem::path folder;
 };
 
-// The text of the tree's item of the given kind: TVGN_ROOT is where the
-// browser starts, TVGN_CARET the item selected.
-std::wstring ItemText(HWND browser, WPARAM which = TVGN_ROOT) {
+// The text of the browser's tree item that TVM_GETNEXTITEM gives for which:
+// TVGN_ROOT, where the browser starts; TVGN_CARET, what is selected.
+std::wstring ItemText(HWND browser, WPARAM which) {
     const HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
     if (!tree) return L"(no tree)";
     const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, which, 0));
+    if (!root) return L"";
     wchar_t text[MAX_PATH] = L"";
     TVITEMW item{};
     item.mask = TVIF_TEXT;
@@ -53,6 +54,10 @@ std::wstring ItemText(HWND browser, WPARAM which = TVGN_ROOT) {
     SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     return text;
 }
+
+std::wstring RootItemText(HWND browser) { return ItemText(browser, TVGN_ROOT); }
+
+std::wstring SelectedItemText(HWND browser) { return ItemText(browser, TVGN_CARET); }
 
 std::wstring MyComputerName() {
     PIDLIST_ABSOLUTE drives = nullptr;
@@ -72,7 +77,7 @@ TEST_F(DialogsTest, FolderBrowserStartsAtTheDrivesAndGivesTheChosenPath) {
     {
         DialogWatcher watcher([&](HWND browser) {
             texts = DialogWatcher::Texts(browser);
-            root = ItemText(browser);
+            root = RootItemText(browser);
             owner = GetWindow(browser, GW_OWNER);
             PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
         });
@@ -86,14 +91,11 @@ TEST_F(DialogsTest, FolderBrowserStartsAtTheDrivesAndGivesTheChosenPath) {
     const std::wstring chosen = (folder / L"Документы").wstring();
     {
         DialogWatcher watcher([&](HWND browser) {
-            // A selection made before the browser has filled its tree is
-            // overridden by its own start selection: repeat until it holds.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            do {
+            // Until the tree has filled, the browser's own start can undo a selection.
+            for (int waited = 0; waited < 5000 && SelectedItemText(browser) != L"Документы"; waited += 50) {
                 SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
-                if (ItemText(browser, TVGN_CARET) == L"Документы") break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            } while (std::chrono::steady_clock::now() < deadline);
+                Sleep(50);
+            }
             PostMessageW(browser, WM_COMMAND, IDOK, 0);
         });
         EXPECT_EQ(BrowseForFolderDialog(form, title), Narrow(chosen));

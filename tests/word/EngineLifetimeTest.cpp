@@ -135,7 +135,9 @@ TEST_F(EngineLifetime, AnEngineLeftToTheUserOutlivesItsOwnerAndTakesItsProfileAl
 // What an owner left that ended together with its engine and everything
 // else it started, as when a whole session is killed, goes when the next
 // engine starts; a running owner's profile, copies and pipes, other users'
-// folders and what a link under such a name points to stay.
+// folders, a folder of the same name the module never held (an earlier
+// version's, still in use maybe) and what a link under such a name points
+// to stay.
 TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay) {
     const auto documents = OneDocument();
     std::vector<std::string> deadSockets, deadFolders;
@@ -165,6 +167,8 @@ TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay
     ASSERT_FALSE(liveFolders.empty());
     std::vector<std::string> kept = liveFolders;
     kept.insert(kept.end(), liveSockets.begin(), liveSockets.end());
+    const fs::path unmarked = dir.Write("tmp/quirebind-insert-unmarked/source.odt");
+    kept.push_back(unmarked.string());
     const fs::path outside = dir.Write("outside/kept.txt");
     fs::create_directory_symlink(outside.parent_path(), Temp() / "quirebind-insert-link");
     kept.push_back(outside.string());

@@ -58,17 +58,38 @@ void MakeFolder(const path& folder) {
 
 // ---- Files ----
 
-// The whole file; none when it (or its folder) does not exist.
-std::optional<std::string> ReadWhole(const path& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        Fail("Cannot read the settings file " + file.string(), errno);
-    }
+// Larger than any store the program writes; a file beyond it is not read.
+constexpr off_t MaxStoreSize = 1 << 20;
+
+// What is found at the store's path: text only for a regular file (or a
+// link to one) of at most MaxStoreSize bytes. Anything else there, a FIFO,
+// a device, a folder or a link to one, counts as no store and is never
+// opened; the next save puts a file in its place.
+struct TStored {
+    enum class TKind { None, Text, TooLarge } kind = TKind::None;
     std::string text;
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
+};
+
+TStored ReadStore(const path& file) {
+    const auto failed = [&](int error) -> TStored {
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP) return {};
+        Fail("Cannot read the settings file " + file.string(), error);
+    };
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return failed(errno);
+    if (!S_ISREG(info.st_mode)) return {};
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return failed(errno);
+    TStored stored;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return {};
+    }
+    stored.kind = info.st_size > MaxStoreSize ? TStored::TKind::TooLarge : TStored::TKind::Text;
+    stored.text.resize(static_cast<size_t>(MaxStoreSize) + 1);
+    size_t have = 0;
+    while (stored.kind == TStored::TKind::Text) {
+        const ssize_t got = read(fd, stored.text.data() + have, stored.text.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             const int error = errno;
@@ -76,10 +97,12 @@ std::optional<std::string> ReadWhole(const path& file) {
             Fail("Cannot read the settings file " + file.string(), error);
         }
         if (got == 0) break;
-        text.append(buffer, static_cast<size_t>(got));
+        have += static_cast<size_t>(got);
+        if (have > static_cast<size_t>(MaxStoreSize)) stored.kind = TStored::TKind::TooLarge;
     }
     close(fd);
-    return text;
+    stored.text.resize(stored.kind == TStored::TKind::Text ? have : 0);
+    return stored;
 }
 
 // 0 or the errno of the failed write.
@@ -226,23 +249,29 @@ void SetValue(Hive& hive, const String& fullPath, const String& name, uint32_t t
 
 // ---- Loading and saving ----
 
+// The parsed store, or why it cannot be read; none when there is none.
+std::optional<ParseResult> Parsed(const path& file) {
+    TStored stored = ReadStore(file);
+    if (stored.kind == TStored::TKind::None) return std::nullopt;
+    if (stored.kind == TStored::TKind::TooLarge)
+        return ParseResult{std::nullopt, "larger than " + IntToStr(MaxStoreSize) + " bytes"};
+    return Parse(stored.text);
+}
+
 // The caller holds the lock, so an unreadable file can be moved aside
 // without moving one that another process has just saved.
 Hive LoadLocked(const path& file) {
-    const auto text = ReadWhole(file);
-    if (!text) return {};
-    ParseResult parsed = Parse(*text);
-    if (parsed.hive) return Merged(std::move(*parsed.hive));
-    MoveAside(file, parsed.error);
+    auto parsed = Parsed(file);
+    if (!parsed) return {};
+    if (parsed->hive) return Merged(std::move(*parsed->hive));
+    MoveAside(file, parsed->error);
     return {};
 }
 
-Hive Load() {
-    const path folder = ConfigFolder();
-    const auto text = ReadWhole(folder / FileName);
-    if (!text) return {};
-    ParseResult parsed = Parse(*text);
-    if (parsed.hive) return Merged(std::move(*parsed.hive));
+Hive Load(const path& folder) {
+    auto parsed = Parsed(folder / FileName);
+    if (!parsed) return {};
+    if (parsed->hive) return Merged(std::move(*parsed->hive));
     try {
         StoreLock lock(folder);
         return LoadLocked(folder / FileName);
@@ -253,13 +282,19 @@ Hive Load() {
     }
 }
 
-// change returns false when it left the hive as it was.
-void Update(const std::function<bool(Hive&)>& change) {
-    const path folder = ConfigFolder();
+// A change of the hive; false when it left the hive as it was.
+using TChange = std::function<bool(Hive&)>;
+
+// Applies changes to the store as it is now, under the lock, so that
+// processes saving at once keep each other's values; the hive saved.
+Hive Update(const path& folder, const std::vector<TChange>& changes) {
     MakeFolder(folder);
     StoreLock lock(folder);
     Hive hive = LoadLocked(folder / FileName);
-    if (change(hive)) SaveWhole(folder / FileName, Format(hive));
+    bool changed = false;
+    for (const TChange& change : changes) changed = change(hive) || changed;
+    if (changed) SaveWhole(folder / FileName, Format(hive));
+    return hive;
 }
 
 // The full path of a key below the root: a leading "\" (from the root) and
@@ -276,35 +311,62 @@ std::optional<String> FullPath(String relative) {
 
 }  // namespace
 
+// The store is read at the first operation that needs it and kept; the
+// changes made since the last save are kept with it until the next.
 struct TRegistry::State {
     bool open = false;
     String key;  // full path of the current key
+    std::optional<path> folder;  // where the store was read
+    Hive hive;                   // as read, with the changes made since
+    std::vector<TChange> changes;
 
     const String& Current() const {
         if (!open) throw ERegistryException("No registry key is open");
         return key;
     }
-    std::optional<Value> Lookup(const String& name) const {
+    Hive& Read() {
+        if (!folder) {
+            const path at = ConfigFolder();
+            hive = Load(at);
+            folder = at;
+        }
+        return hive;
+    }
+    std::optional<Value> Lookup(const String& name) {
         const String& current = Current();
-        Hive hive = Load();
-        Key* found = FindKey(hive, current);
+        Key* found = FindKey(Read(), current);
         const Value* value = found ? FindValue(*found, name) : nullptr;
         return value ? std::optional<Value>(*value) : std::nullopt;
     }
-    void Store(const String& name, uint32_t type, Bytes data) const {
-        const String& current = Current();
+    void Change(TChange change) {
+        if (change(Read())) changes.push_back(std::move(change));
+    }
+    void Store(const String& name, uint32_t type, Bytes data) {
+        const String current = Current();
         if (!Writable(name))
             throw ERegistryException("Invalid value name \"" + name + "\": line breaks and zeros cannot be stored");
-        Update([&](Hive& hive) {
-            SetValue(hive, current, name, type, std::move(data));
+        Change([current, name, type, data = std::move(data)](Hive& hive) {
+            SetValue(hive, current, name, type, data);
             return true;
         });
+    }
+    void Save() {
+        if (changes.empty()) return;
+        const std::vector<TChange> pending = std::move(changes);
+        changes.clear();
+        hive = Update(*folder, pending);
     }
 };
 
 TRegistry::TRegistry() : state(std::make_unique<State>()) {}
 
-TRegistry::~TRegistry() = default;
+// A save that fails here has nobody left to tell.
+TRegistry::~TRegistry() {
+    try {
+        state->Save();
+    } catch (const ERegistryException&) {
+    }
+}
 
 void TRegistry::SetRootKey(TRootKey) { CloseKey(); }
 
@@ -312,7 +374,7 @@ bool TRegistry::OpenKey(const String& path) {
     const auto full = FullPath(path);
     if (!full) return false;
     try {
-        if (*full != RootName && !KeyExists(Load(), *full)) return false;
+        if (*full != RootName && !KeyExists(state->Read(), *full)) return false;
     } catch (const ERegistryException&) {
         return false;
     }
@@ -325,9 +387,9 @@ void TRegistry::CreateKey(const String& path) {
     const auto full = FullPath(path);
     if (!full) throw ERegistryException("Invalid registry key \"" + path + "\"");
     if (*full == RootName) return;
-    Update([&](Hive& hive) {
-        if (FindKey(hive, *full)) return false;
-        hive.keys.push_back(Key{*full, {}});
+    state->Change([full = *full](Hive& hive) {
+        if (FindKey(hive, full)) return false;
+        hive.keys.push_back(Key{full, {}});
         return true;
     });
 }
@@ -335,6 +397,7 @@ void TRegistry::CreateKey(const String& path) {
 void TRegistry::CloseKey() {
     state->open = false;
     state->key.clear();
+    state->Save();
 }
 
 bool TRegistry::ReadBool(const String& name) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <thread>
 
@@ -110,14 +111,16 @@ std::vector<TKeyed> ItemsInOrder(size_t count) {
     return order;
 }
 
-// Texts that are equal but for hyphens and apostrophes, ordered by their
-// whole texts, then by their bytes.
-void BreakTies(std::vector<TKeyed>& run, const std::vector<String>& items, size_t shared, const TSortKeys& keys) {
-    const TKeyedTexts whole(keys, items, run, shared, false);
-    std::sort(run.begin(), run.end(), [&](const TKeyed& a, const TKeyed& b) {
+// Texts that are equal but for hyphens and apostrophes, put in order by
+// their whole texts, then by their bytes. Their keys stay: all are equal.
+void BreakTies(std::span<TKeyed> run, const std::vector<String>& items, size_t shared, const TSortKeys& keys) {
+    std::vector<TKeyed> tied(run.begin(), run.end());
+    const TKeyedTexts whole(keys, items, tied, shared, false);
+    std::sort(tied.begin(), tied.end(), [&](const TKeyed& a, const TKeyed& b) {
         if (const int c = Compare(a, b)) return c < 0;
         return items[a.item] < items[b.item];
     });
+    for (size_t i = 0; i < run.size(); ++i) run[i].item = tied[i].item;
 }
 
 }  // namespace
@@ -133,11 +136,7 @@ void TStringList::Sort() {
     std::sort(order.begin(), order.end(), [](const TKeyed& a, const TKeyed& b) { return Compare(a, b) < 0; });
     for (auto run = order.begin(); run != order.end();) {
         const auto end = std::find_if(run + 1, order.end(), [&](const TKeyed& k) { return Compare(*run, k) != 0; });
-        if (end - run > 1) {
-            std::vector<TKeyed> tied(run, end);
-            BreakTies(tied, items, shared, keys);
-            std::copy(tied.begin(), tied.end(), run);
-        }
+        if (end - run > 1) BreakTies(std::span(run, end), items, shared, keys);
         run = end;
     }
     std::vector<String> sorted;

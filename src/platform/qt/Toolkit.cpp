@@ -313,23 +313,8 @@ void TApplication::MainFormClosed() {
 
 bool TApplication::Busy() const { return running > 0 || Serving(); }
 
-void TApplication::Dispatch(const std::function<void()>& handler) {
-    String message;
-    ++running;
-    try {
-        handler();
-        --running;
-        return;
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unknown error";
-    }
-    --running;
-    if (OnException)
-        OnException(message);
-    else
-        QMessageBox::critical(QApplication::activeWindow(), ToQ(Title()), ToQ(message));
+void TApplication::ShowError(const String& message) const {
+    QMessageBox::critical(QApplication::activeWindow(), ToQ(Title()), ToQ(message));
 }
 
 String TApplication::Title() const {

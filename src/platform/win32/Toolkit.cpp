@@ -4,18 +4,56 @@
 #include "Win32Toolkit.h"
 
 #include <commctrl.h>
+#include <map>
 #include <objbase.h>
 
 TApplication* Application = nullptr;
 
 struct TNativeApplication {
     HRESULT com = E_FAIL;
-    HFONT font = nullptr;
 };
 
 namespace {
 
 const wchar_t* const FormClass = L"TForm";
+const wchar_t* const ApplicationClass = L"TApplication";
+
+// The application's window: it carries the program's task-bar button under
+// the program's title and owns every form, which therefore has no button of
+// its own. Zero-sized, so nothing of it shows but the button.
+HWND applicationWindow = nullptr;
+
+LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && main && IsWindowVisible(main->Native().window)) {
+            SetActiveWindow(main->Native().window);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (main) main->Close();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateApplicationWindow(const String& title) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = ApplicationProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+    windowClass.lpszClassName = ApplicationClass;
+    RegisterClassExW(&windowClass);
+    const HWND window = CreateWindowExW(0, ApplicationClass, Wide(title).c_str(),
+                                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                        nullptr, windowClass.hInstance, nullptr);
+    if (!window) throw EOSError("CreateWindowEx", static_cast<int>(GetLastError()));
+    return window;
+}
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
@@ -112,7 +150,7 @@ public:
     }
     static HWND Create(TForm* form) {
         Register();
-        const HWND window = CreateWindowExW(FormExStyle, FormClass, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,
+        const HWND window = CreateWindowExW(FormExStyle, FormClass, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, applicationWindow,
                                             nullptr, GetModuleHandleW(nullptr), form);
         if (!window) throw EOSError("CreateWindowEx", static_cast<int>(GetLastError()));
         return window;
@@ -282,17 +320,14 @@ void TForm::SetClientSize(int width, int height) {
 void TForm::Show() {
     std::vector<const TWinControl*> controls;
     CollectTabChain(controls);
-    HWND previous = HWND_TOP;
-    HWND parent = nullptr;
+    std::map<HWND, HWND> lastInParent;
     for (const TWinControl* control : controls) {
         const HWND window = WindowOf(*control);
-        if (GetParent(window) != parent) {
-            parent = GetParent(window);
-            previous = HWND_TOP;
-        }
-        SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = window;
+        const auto placed = lastInParent.try_emplace(GetParent(window), HWND_TOP).first;
+        SetWindowPos(window, placed->second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        placed->second = window;
     }
+    if (applicationWindow && Application->MainForm() == this) ShowWindow(applicationWindow, SW_SHOWNOACTIVATE);
     ShowWindow(WindowOf(*this), SW_SHOW);
     UpdateWindow(WindowOf(*this));
 }
@@ -306,16 +341,21 @@ void TForm::Close() {
 void TForm::Closed() {
     Raise(this, OnClose);
     ShowWindow(WindowOf(*this), SW_HIDE);
-    if (Application->MainForm() == this) Application->MainFormClosed();
+    if (Application->MainForm() != this) return;
+    ShowWindow(applicationWindow, SW_HIDE);
+    Application->MainFormClosed();
 }
 
 TApplication::TApplication(int&, char**) : native(std::make_unique<TNativeApplication>()) {
     Application = this;
     native->com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    applicationWindow = CreateApplicationWindow(Title());
 }
 
 TApplication::~TApplication() {
     DestroyForms();
+    DestroyWindow(applicationWindow);
+    applicationWindow = nullptr;
     Application = nullptr;
     if (SUCCEEDED(native->com)) CoUninitialize();
 }
@@ -379,23 +419,8 @@ void TApplication::MainFormClosed() {
 
 bool TApplication::Busy() const { return running > 0; }
 
-void TApplication::Dispatch(const std::function<void()>& handler) {
-    String message;
-    ++running;
-    try {
-        handler();
-        --running;
-        return;
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unknown error";
-    }
-    --running;
-    if (OnException)
-        OnException(message);
-    else
-        MessageBoxW(GetActiveWindow(), Wide(message).c_str(), Wide(Title()).c_str(), MB_OK | MB_ICONERROR);
+void TApplication::ShowError(const String& message) const {
+    MessageBoxW(GetActiveWindow(), Wide(message).c_str(), Wide(Title()).c_str(), MB_OK | MB_ICONERROR);
 }
 
 String TApplication::Title() const {

@@ -1,0 +1,220 @@
+// The real quirebind.exe driven from this process by window messages, as
+// another program would: field texts set, Merge clicked, the log read back,
+// merging through the recording "Word.Application" local server.
+#include "CallText.h"
+#include "RecordingWordServer.h"
+#include "WideText.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<String>;
+using Clock = std::chrono::steady_clock;
+
+const String Ready = "Все готово для проведения слияния.";
+
+std::filesystem::path ProgramFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(std::wstring(path, n)).parent_path();
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[32] = L"";
+    GetClassNameW(window, name, 32);
+    return name;
+}
+
+// The text of a window of another process, without waiting on a thread
+// that is busy in a handler.
+std::optional<String> TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 200, &length)) return std::nullopt;
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 200,
+                             &copied))
+        return std::nullopt;
+    return Narrow(text.data(), copied);
+}
+
+Lines LinesOf(const String& text) {
+    Lines lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != String::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// A line ending in a time of day in the locale's long format: 9:05:07,
+// 09:05:07, or with the AM or PM text before or after it.
+bool EndsInTime(const String& line) {
+    static const std::regex time(R"( (\S+ )?\d{1,2}:\d\d:\d\d( \S+)?$)");
+    return std::regex_search(line, time);
+}
+
+class ProgramMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Quirebind");  // the start state, nothing remembered
+        std::filesystem::create_directories(docs);
+        for (const char* name : {"a.doc", "b.doc", "c.doc"}) std::ofstream(docs / name) << name;
+    }
+    void TearDown() override {
+        Stop();
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Quirebind");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void Start() {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        const auto exe = (ProgramFolder() / QUIREBIND_EXE).lexically_normal().make_preferred();
+        std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+        ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                                   &startup, &program))
+            << SystemMessage(GetLastError());
+        const auto deadline = Clock::now() + 30s;
+        while (!form && Clock::now() < deadline) {
+            for (HWND w = FindWindowW(nullptr, L"g"); w && !form; w = FindWindowExW(nullptr, w, nullptr, L"g")) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == program.dwProcessId && IsWindowVisible(w)) form = w;
+            }
+            if (!form) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(form) << "no window captioned g";
+        EnumChildWindows(form, &ProgramMergeTest::Found, reinterpret_cast<LPARAM>(this));
+        ASSERT_TRUE(edit1 && edit2 && merge && memo);
+    }
+    // Closes the program as its close box does; it must end cleanly.
+    void Stop() {
+        if (!program.hProcess) return;
+        PostMessageW(form, WM_CLOSE, 0, 0);
+        DWORD status = 1;
+        if (WaitForSingleObject(program.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(program.hProcess, 1);
+        GetExitCodeProcess(program.hProcess, &status);
+        EXPECT_EQ(status, 0u) << "the program ends cleanly when closed";
+        CloseHandle(program.hProcess);
+        CloseHandle(program.hThread);
+        program = {};
+        form = edit1 = edit2 = merge = memo = nullptr;
+    }
+    static BOOL CALLBACK Found(HWND window, LPARAM self) {
+        auto* test = reinterpret_cast<ProgramMergeTest*>(self);
+        const String caption = TextOf(window).value_or("");
+        const String frame = TextOf(GetParent(window)).value_or("");
+        if (ClassOf(window) == L"Edit" && (GetWindowLongPtrW(window, GWL_STYLE) & ES_MULTILINE)) test->memo = window;
+        else if (ClassOf(window) == L"Edit" && frame == "Исходная папка с документами Word") test->edit1 = window;
+        else if (ClassOf(window) == L"Edit" && frame == "Имя результирующего файла") test->edit2 = window;
+        else if (ClassOf(window) == L"Button" && caption == "Слияние") test->merge = window;
+        return TRUE;
+    }
+    void SetText(HWND edit, const String& text) const {
+        const std::wstring wide = Wide(text);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+    // The log once its last line starts with last (or the time is up).
+    Lines LogEndingIn(const String& last, std::chrono::seconds within) const {
+        const auto deadline = Clock::now() + within;
+        Lines log;
+        while (Clock::now() < deadline) {
+            if (const auto text = TextOf(memo)) log = LinesOf(*text);
+            if (!log.empty() && log.back().rfind(last, 0) == 0) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        return log;
+    }
+    // Sets the fields, waits for the ready line, clicks Merge; the lines the
+    // run added once its line starting with last is there.
+    Lines Merge(const String& last) {
+        Start();
+        if (HasFatalFailure()) return {};
+        // Typed as the check leaves them, so that it has nothing to tidy
+        // and runs once.
+        SetText(edit1, Source());
+        SetText(edit2, Narrow(result.wstring()));
+        const Lines before = LogEndingIn(Ready, 20s);
+        EXPECT_EQ(before, (Lines{"В папке " + Source() + " найдено 3 файлов MS Word", Ready}));
+        PostMessageW(merge, BM_CLICK, 0, 0);
+        const Lines log = LogEndingIn(last, 60s);
+        return log.size() < before.size() ? log : Lines(log.begin() + static_cast<std::ptrdiff_t>(before.size()), log.end());
+    }
+    String Source() const { return Narrow(docs.wstring()) + "\\"; }
+    String Doc(const char* name) const { return Source() + name; }
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("qb-program-" + std::to_string(GetCurrentProcessId()));
+    const std::filesystem::path docs = folder / "Документы";
+    const std::filesystem::path result = folder / "Итог" / "all.doc";
+    PROCESS_INFORMATION program{};
+    HWND form = nullptr, edit1 = nullptr, edit2 = nullptr, merge = nullptr, memo = nullptr;
+};
+
+TEST_F(ProgramMergeTest, ThreeDocumentsMergeThroughComWithTheExactCallsAndLog) {
+    const RecordingWordServer word;
+    const Lines log = Merge("Word закрыт ");
+    const String out = Narrow(result.wstring());
+    ASSERT_EQ(log.size(), 7u) << ::testing::PrintToString(log);
+    const Lines expected = {"Формирование " + out + " ", "Вставляется " + Doc("a.doc"), "Вставляется " + Doc("b.doc"),
+                            "Вставляется " + Doc("c.doc"), "Записан " + out + " ", "Закрытие Word ", "Word закрыт "};
+    for (size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(log[i]);
+        EXPECT_EQ(log[i].rfind(expected[i], 0), 0u);
+        EXPECT_TRUE((i > 0 && i < 4) || EndsInTime(log[i]));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(result.parent_path())) << "the missing result folder is made";
+    EXPECT_TRUE(word.Ended(10s)) << "every reference to the server is released after the run";
+    EXPECT_EQ(word.Calls(), MergeCalls({Doc("a.doc"), Doc("b.doc"), Doc("c.doc")}, out));
+    const Lines releases = word.Releases();
+    ASSERT_FALSE(releases.empty());
+    const auto app = std::find(releases.begin(), releases.end(), "app");
+    const String saveDocument = IntToStr(static_cast<int>(word.Calls().size()) - 5);  // "get ActiveDocument"
+    const auto document = std::find(releases.begin(), releases.end(), saveDocument);
+    EXPECT_TRUE(app < document) << "Word's application object goes first, the document it saved at the run's end: "
+                                << ::testing::PrintToString(releases);
+}
+
+TEST_F(ProgramMergeTest, ServerFailuresAreLoggedAsTheRunSays) {
+    const struct {
+        const char* what;
+        Lines options;  // none: no server can start
+        const char* last;
+        Lines keys;
+    } cases[] = {
+        {"Word cannot start", {}, "Ошибка !", {"Формирование ", "Ошибка !"}},
+        {"b.doc cannot be inserted", {"fail=call Selection.InsertFile(text:" + Doc("b.doc")}, "Word закрыт ",
+         {"Формирование ", "Вставляется " + Doc("a.doc"), "Вставляется " + Doc("b.doc"),
+          "Ошибка вставки " + Doc("b.doc") + " !!!", "Вставляется " + Doc("c.doc"), "Записан ", "Закрытие Word ",
+          "Word закрыт "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<RecordingWordServer> word;
+        if (c.options.empty())
+            RecordingWordServer::RegisterMissing();
+        else
+            word.emplace(c.options);
+        const Lines log = Merge(c.last);
+        ASSERT_EQ(log.size(), c.keys.size()) << ::testing::PrintToString(log);
+        for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].rfind(c.keys[i], 0), 0u) << log[i];
+        if (word) {
+            EXPECT_TRUE(word->Ended(10s));
+        }
+        Stop();
+    }
+}
+
+}  // namespace
