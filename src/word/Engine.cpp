@@ -1,7 +1,6 @@
 #include "Engine.h"
 
 #include "Automation.h"
-#include "UnoText.h"
 
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 
@@ -32,7 +31,7 @@ void TEngine::CloseDocument(const std::shared_ptr<TWriterDocument>& document) {
     std::erase(documents, document);
 }
 
-String TEngine::CallError() const { return link.Watch().HasStalled() ? link.Watch().Cause() : CaughtUnoError(); }
+String TEngine::CallError() const { return link.CallError(); }
 
 // A visible document window that the run did not close is the user's now.
 // Without a display nobody can see it, however Visible was set.

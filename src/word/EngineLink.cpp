@@ -1,5 +1,7 @@
 #include "EngineLink.h"
 
+#include "UnoText.h"
+
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 
@@ -24,6 +26,8 @@ void TEngineLink::Connect() {
                    [this] { process.CheckRunning(); }, watch);
     desktop = frame::Desktop::create(bridge->Context());
 }
+
+String TEngineLink::CallError() const { return watch->HasStalled() ? watch->Cause() : CaughtUnoError(); }
 
 // False when the office refuses or cannot be asked, so that it is killed at once.
 bool TEngineLink::Terminate() {

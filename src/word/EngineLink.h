@@ -29,7 +29,10 @@ public:
     const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop; }
     const css::uno::Reference<css::uno::XComponentContext>& Context() const { return bridge->Context(); }
     TEngineProcess& Process() { return process; }
-    const TCallWatch& Watch() const { return *watch; }
+    // Why a call into the engine failed, for the handler of its UNO
+    // exception: the stall for which the engine was ended, whichever way
+    // the failure reached the call, else the exception itself.
+    String CallError() const;
     // Asks the engine to quit and waits a while for it, or leaves it
     // running for the user; the connection is gone afterwards.
     void End(bool leaveRunning);

@@ -89,12 +89,22 @@ TEST_P(ServedRunTest, SelectionsAreAnsweredAndTheWindowRepaintedAllThroughTheRun
     ASSERT_NE(window, 0u);
     // The program owns PRIMARY (the text dragged over in Edit1) and
     // CLIPBOARD (copied from there).
-    Xdotool("mousemove --sync --window " + std::to_string(window) + " 18 " + std::to_string(EditY) +
-            " mousedown 1 mousemove --sync --window " + std::to_string(window) + " 268 " + std::to_string(EditY) +
-            " mouseup 1 key ctrl+c");
+    // On a loaded machine the first gesture can reach the window before it
+    // takes input, so it is made again until both selections are owned.
     TSelectionClient client(x.Display());
-    for (const char* selection : {"PRIMARY", "CLIPBOARD"})
-        ASSERT_EQ(client.Text(selection, 5s), docs.Folder()) << selection << " before the run";
+    const auto owned = [&] {
+        for (const char* selection : {"PRIMARY", "CLIPBOARD"})
+            if (client.Text(selection, 5s) != docs.Folder()) return false;
+        return true;
+    };
+    bool selected = false;
+    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+        Xdotool("mousemove --sync --window " + std::to_string(window) + " 18 " + std::to_string(EditY) +
+                " mousedown 1 mousemove --sync --window " + std::to_string(window) + " 268 " +
+                std::to_string(EditY) + " mouseup 1 key ctrl+c");
+        selected = owned();
+    }
+    ASSERT_TRUE(selected) << "PRIMARY and CLIPBOARD owned before the run";
 
     Click(window, 322, 152);  // Merge
     const auto clicked = std::chrono::steady_clock::now();

@@ -29,9 +29,13 @@ std::vector<std::string> Environment() {
 
 }  // namespace
 
+// What could be read: a file of a process under /proc fails its read
+// (ESRCH) once the process has ended, which must not throw.
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return text.str();
 }
 
 std::string Run(const std::vector<std::string>& argv, const TempDir& scratch) {

@@ -117,7 +117,9 @@ TEST_F(FormTest, FrameAndControlsAsLaidOut) {
         wchar_t windowClass[32] = L"";
         GetClassNameW(window, windowClass, 32);
         EXPECT_EQ(_wcsicmp(windowClass, p.windowClass), 0) << p.name;
-        if (p.caption) EXPECT_EQ(Text(window), p.caption) << p.name;
+        if (p.caption) {
+            EXPECT_EQ(Text(window), p.caption) << p.name;
+        }
         LOGFONTW font{};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
         EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif") << p.name;

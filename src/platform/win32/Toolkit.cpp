@@ -54,6 +54,7 @@ HWND CreateApplicationWindow(const String& title) {
     if (!window) throw EOSError("CreateWindowEx", static_cast<int>(GetLastError()));
     return window;
 }
+
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
@@ -61,8 +62,15 @@ void Raise(TObject* sender, const TNotifyEvent& event) {
     if (event) Application->Dispatch([&] { event(sender); });
 }
 
+// Our controls carry their TNativeControl as a window property under a name
+// of our own, so that no other window is taken for one.
+const wchar_t* NativeKey() {
+    static const ATOM key = GlobalAddAtomW(L"Quirebind.TNativeControl");
+    return MAKEINTATOM(key);
+}
+
 TNativeControl* NativeOf(HWND window) {
-    return window ? reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
+    return window ? static_cast<TNativeControl*>(GetPropW(window, NativeKey())) : nullptr;
 }
 
 // "MS Sans Serif", 8 points at 96 pixels per inch.
@@ -112,7 +120,7 @@ HWND CreateChild(const TWinControl& parent, const wchar_t* windowClass, DWORD st
 
 std::unique_ptr<TNativeControl> MakeNative(HWND window) {
     auto native = std::make_unique<TNativeControl>(window);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native.get()));
+    SetPropW(window, NativeKey(), native.get());
     return native;
 }
 
