@@ -75,7 +75,7 @@ void AddEngineStyles(const uno::Reference<frame::XModel>& model, TResultStyles& 
 
 TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop,
                                  const uno::Reference<uno::XComponentContext>& context, bool visible, TSourcePool* pool)
-    : desktop(desktop), context(context), folder(MakeFolder()), pool(pool) {
+    : desktop(desktop), context(context), folder(MakeFolder()), pool(pool), visible(visible) {
     try {
         model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(!visible)),
                   uno::UNO_QUERY_THROW);
@@ -97,7 +97,21 @@ const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
     return model;
 }
 
+void TWriterDocument::HoldLayout() {
+    if (visible || layoutHeld) return;
+    Model()->lockControllers();
+    layoutHeld = true;
+}
+
+void TWriterDocument::ReleaseLayout() {
+    if (!layoutHeld) return;
+    layoutHeld = false;
+    Model()->unlockControllers();
+}
+
 void TWriterDocument::SetVisible(bool visible) {
+    ReleaseLayout();
+    this->visible = visible;
     Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
 }
 
@@ -128,7 +142,12 @@ void TWriterDocument::InsertFile(const String& path) {
     } remove{stem};
     CopySource(path, stem + ".source.fodt");
     const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles, tabDistance);
-    if (copy.replacesEngineStyles) LoadStyles(stem + ".odt");
+    // The engine fails replacing the defaults under sections not laid out yet.
+    if (copy.replacesEngineStyles) {
+        ReleaseLayout();
+        LoadStyles(stem + ".odt");
+    }
+    HoldLayout();
     const auto& selection = Selection();
     const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(selection.get()));
     uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
@@ -185,6 +204,7 @@ void TWriterDocument::LoadStyles(const String& path) {
 }
 
 void TWriterDocument::InsertNextPageBreak() {
+    HoldLayout();
     if (!selectionProperties.is()) selectionProperties.set(Selection(), uno::UNO_QUERY_THROW);
     const uno::Any pageStyle = selectionProperties->getPropertyValue("PageStyleName");
     const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
@@ -206,15 +226,20 @@ void TWriterDocument::InsertNextPageBreak() {
 }
 
 sal_Int16 TWriterDocument::ZoomType() {
+    ReleaseLayout();
     sal_Int16 type = 0;
     ViewSettings(Model())->getPropertyValue("ZoomType") >>= type;
     return type;
 }
 
-void TWriterDocument::SetZoomType(sal_Int16 type) { ViewSettings(Model())->setPropertyValue("ZoomType", uno::Any(type)); }
+void TWriterDocument::SetZoomType(sal_Int16 type) {
+    ReleaseLayout();
+    ViewSettings(Model())->setPropertyValue("ZoomType", uno::Any(type));
+}
 
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
+    ReleaseLayout();
     if (leftBehind) RemoveParagraph(uno::Reference<text::XTextRange>(Selection().get()));
     leftBehind = false;
     try {
@@ -230,6 +255,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
 }
 
 void TWriterDocument::Close() {
+    ReleaseLayout();
     const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);
     if (modifiable.is()) modifiable->setModified(false);
     uno::Reference<util::XCloseable>(Model(), uno::UNO_QUERY_THROW)->close(true);

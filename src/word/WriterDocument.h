@@ -54,6 +54,10 @@ private:
     String folder;
     TSourcePool* pool;
     TFolderOrder order;
+    bool visible;
+    // The controllers are locked: a hidden document is laid out once, when
+    // it is stored or shown, rather than after every insertion and break.
+    bool layoutHeld = false;
     // The file the document was saved as, which the engine would hand back
     // as the document itself, were it inserted.
     std::optional<std::pair<dev_t, ino_t>> savedAs;
@@ -74,6 +78,10 @@ private:
     css::uno::Reference<css::text::XText> body;
     const css::uno::Reference<css::text::XTextViewCursor>& Selection();
     const css::uno::Reference<css::text::XText>& Body();
+    // Holds the layout of a hidden document; ReleaseLayout lays it out
+    // again, which whatever shows or stores it needs first.
+    void HoldLayout();
+    void ReleaseLayout();
     // Replaces the target's styles by those of the same names in the flat
     // document at path.
     void LoadStyles(const String& path);
