@@ -187,3 +187,27 @@ TEST_F(ToolkitTest, TimerTicksThroughTheMessageLoopsUntilDisabled) {
     }
     EXPECT_EQ(ticks, before);
 }
+
+// Input that reaches the form while a handler works is dropped, not played
+// back once the handler lets messages through; outside handlers it counts.
+TEST_F(ToolkitTest, ClicksQueuedWhileAHandlerWorksAreDropped) {
+    auto* busy = Add<TButton>(8, 8, 75, 25);
+    auto* other = Add<TButton>(8, 40, 75, 25);
+    int otherClicks = 0;
+    other->OnClick = [&](TObject*) { ++otherClicks; };
+    const auto click = [&] {
+        PostMessageW(WindowOf(*other), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(WindowOf(*other), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    };
+    busy->OnClick = [&](TObject*) {
+        click();
+        Application->ProcessMessages();
+    };
+    form->Show();
+    SendMessageW(WindowOf(*busy), BM_CLICK, 0, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(otherClicks, 0);
+    click();
+    Application->ProcessMessages();
+    EXPECT_EQ(otherClicks, 1);
+}
