@@ -17,7 +17,7 @@ void TEngine::SetVisible(bool show) {
 }
 
 std::shared_ptr<TWriterDocument> TEngine::AddDocument() {
-    documents.push_back(std::make_shared<TWriterDocument>(link.Desktop(), visible, &pool));
+    documents.push_back(std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), visible, &pool));
     return documents.back();
 }
 

@@ -27,6 +27,7 @@ public:
     void Connect();
     // The engine's desktop, once connected.
     const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop; }
+    const css::uno::Reference<css::uno::XComponentContext>& Context() const { return bridge->Context(); }
     TEngineProcess& Process() { return process; }
     // Why a call into the engine failed, for the handler of its UNO
     // exception: the stall for which the engine was ended, whichever way

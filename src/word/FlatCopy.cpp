@@ -4,10 +4,14 @@
 #include "SourceFormat.h"
 #include "UnoText.h"
 
+#include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,16 +19,12 @@ using namespace css;
 
 namespace {
 
-// The source as the engine loaded it. Should the engine hand back the
-// target itself, that one is not closed.
+// The source as the engine loaded it, closed with this object. An engine
+// gone meanwhile has closed it already, and the caller's own error says so.
 class TLoaded {
 public:
-    TLoaded(const uno::Reference<frame::XDesktop2>& desktop, const uno::Reference<frame::XModel>& target,
-            const String& path);
-    // An engine gone meanwhile has closed it already, and the caller's own
-    // error says so.
+    TLoaded(const uno::Reference<uno::XComponentContext>& context, const String& path);
     ~TLoaded() {
-        if (!model.is() || model == target) return;
         try {
             uno::Reference<util::XCloseable>(model, uno::UNO_QUERY_THROW)->close(true);
         } catch (const uno::Exception&) {
@@ -34,19 +34,30 @@ public:
     TLoaded& operator=(const TLoaded&) = delete;
 
     uno::Reference<frame::XModel> model;
-
-private:
-    uno::Reference<frame::XModel> target;
 };
 
-TLoaded::TLoaded(const uno::Reference<frame::XDesktop2>& desktop, const uno::Reference<frame::XModel>& target,
-                 const String& path)
-    : target(target) {
-    const auto loaded = desktop->loadComponentFromURL(FileUrl(path), "_blank", 0, LoadOptions(true, true));
-    model.set(loaded, uno::UNO_QUERY);
-    if (!loaded.is()) throw Exception("the engine cannot read " + path);
-    if (target.is() && model == target) throw Exception(path + " is the document it would go into");
-    if (!uno::Reference<text::XTextDocument>(loaded, uno::UNO_QUERY).is()) throw Exception(path + " is not a text document");
+// The engine's type detection names the filter (a text document's, or the
+// file is no text document the engine can read); the model alone then
+// reads the file with it.
+TLoaded::TLoaded(const uno::Reference<uno::XComponentContext>& context, const String& path) {
+    const auto factory = context->getServiceManager();
+    const uno::Reference<document::XTypeDetection> detection(
+        factory->createInstanceWithContext("com.sun.star.document.TypeDetection", context), uno::UNO_QUERY_THROW);
+    uno::Sequence<beans::PropertyValue> descriptor = LoadOptions(true, true);
+    const sal_Int32 size = descriptor.getLength();
+    descriptor.realloc(size + 1);
+    descriptor.getArray()[size] = Property("URL", FileUrl(path));
+    if (detection->queryTypeByDescriptor(descriptor, true).isEmpty()) throw Exception("the engine cannot read " + path);
+    const bool filtered = std::any_of(descriptor.begin(), descriptor.end(), [](const beans::PropertyValue& p) {
+        return p.Name == "FilterName";
+    });
+    if (!filtered) throw Exception("the engine has no filter for " + path);
+    model.set(factory->createInstanceWithContext("com.sun.star.text.TextDocument", context), uno::UNO_QUERY_THROW);
+    try {
+        uno::Reference<frame::XLoadable>(model, uno::UNO_QUERY_THROW)->load(descriptor);
+    } catch (const uno::Exception&) {
+        throw Exception("the engine cannot read " + path + " as a text document: " + CaughtUnoError());
+    }
 }
 
 }  // namespace
@@ -64,11 +75,10 @@ TFileState InsertableFile(const String& path) {
     return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 
-TFileState StoreFlatCopy(const uno::Reference<frame::XDesktop2>& desktop, const String& path, const String& copy,
-                         const uno::Reference<frame::XModel>& target,
+TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, const String& path, const String& copy,
                          const std::function<void(const uno::Reference<frame::XModel>&)>& whileOpen) {
     const TFileState state = InsertableFile(path);
-    const TLoaded source(desktop, target, path);
+    const TLoaded source(context, path);
     CheckReadAsWhatItIs(path, source.model);
     if (whileOpen) whileOpen(source.model);
     uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)

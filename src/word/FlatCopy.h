@@ -4,7 +4,7 @@
 
 #include "SysUtils.h"
 
-#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 
 #include <sys/stat.h>
@@ -25,13 +25,13 @@ struct TFileState {
 // (missing, a folder, a device, empty).
 TFileState InsertableFile(const String& path);
 
-// Loads path in desktop's engine hidden, read-only and with macros off,
+// Loads path in the engine of context read-only and with macros off, as a
+// document model alone (no window, no layout: nothing of it is shown),
 // where a file the engine cannot read fails with its cause
 // (insertDocumentFromURL would silently add nothing), calls whileOpen with
-// it unless empty, and stores it as flat ODF at copy. target, if given, is
-// the document the copy goes into, which path must not be. Returns the
-// file's state before it was read: a file changed while it was read no
-// longer has it.
-TFileState StoreFlatCopy(const css::uno::Reference<css::frame::XDesktop2>& desktop, const String& path,
-                         const String& copy, const css::uno::Reference<css::frame::XModel>& target,
+// it unless empty, and stores it as flat ODF at copy. Returns the file's
+// state before it was read: a file changed while it was read no longer has
+// it.
+TFileState StoreFlatCopy(const css::uno::Reference<css::uno::XComponentContext>& context, const String& path,
+                         const String& copy,
                          const std::function<void(const css::uno::Reference<css::frame::XModel>&)>& whileOpen);

@@ -104,7 +104,7 @@ void TSourcePool::Work(TEngineLink& engine) {
         bool done = false;
         TFileState state{};
         try {
-            state = StoreFlatCopy(engine.Desktop(), path, copy, {}, {});
+            state = StoreFlatCopy(engine.Context(), path, copy, {});
             done = true;
         } catch (...) {
             // Prepared again at its turn, where the error is the insertion's.

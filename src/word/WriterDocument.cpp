@@ -73,8 +73,9 @@ void AddEngineStyles(const uno::Reference<frame::XModel>& model, TResultStyles& 
 
 }  // namespace
 
-TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop, bool visible, TSourcePool* pool)
-    : desktop(desktop), folder(MakeFolder()), pool(pool) {
+TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop,
+                                 const uno::Reference<uno::XComponentContext>& context, bool visible, TSourcePool* pool)
+    : desktop(desktop), context(context), folder(MakeFolder()), pool(pool) {
     try {
         model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(!visible)),
                   uno::UNO_QUERY_THROW);
@@ -167,7 +168,8 @@ void TWriterDocument::CopySource(const String& path, const String& copy) {
     const TFileState state = InsertableFile(path);
     const bool itself = savedAs && *savedAs == std::pair(state.device, state.inode);
     if (insertions > 1 && !itself && pool->Take(path, state, copy)) return;
-    StoreFlatCopy(desktop, path, copy, Model(), [&](const uno::Reference<frame::XModel>& source) {
+    if (itself) throw Exception(path + " is the document it would go into");
+    StoreFlatCopy(context, path, copy, [&](const uno::Reference<frame::XModel>& source) {
         if (insertions == 1) TakeLayoutSettings(Model(), source);
     });
 }

@@ -18,7 +18,8 @@ class TWriterDocument {
 public:
     // A new empty document, hidden unless visible; pool, which must outlive
     // it, prepares the sources expected next.
-    TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool visible, TSourcePool* pool);
+    TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+                    const css::uno::Reference<css::uno::XComponentContext>& context, bool visible, TSourcePool* pool);
     ~TWriterDocument();
     TWriterDocument(const TWriterDocument&) = delete;
     TWriterDocument& operator=(const TWriterDocument&) = delete;
@@ -43,6 +44,7 @@ public:
 
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
+    css::uno::Reference<css::uno::XComponentContext> context;
     css::uno::Reference<css::frame::XModel> model;
     // Inserted documents so far.
     int insertions = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <set>
 #include <sstream>
 
@@ -37,18 +38,28 @@ std::set<std::string> SocketInodes(const std::vector<pid_t>& pids) {
     return inodes;
 }
 
+// A file of a process's /proc entry; nothing when the process ends while it
+// is read (the read then fails with ESRCH).
+std::string ProcessFile(pid_t pid, const char* name) {
+    try {
+        return Read("/proc/" + std::to_string(pid) + "/" + name);
+    } catch (const std::ios_base::failure&) {
+        return "";
+    }
+}
+
 }  // namespace
 
 bool Exists(pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); }
 
 std::string CommandLine(pid_t pid) {
-    std::string text = Read("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string text = ProcessFile(pid, "cmdline");
     std::replace(text.begin(), text.end(), '\0', ' ');
     return text;
 }
 
 pid_t ParentOf(pid_t pid) {
-    const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = ProcessFile(pid, "stat");
     const size_t end = stat.rfind(')');
     return end == std::string::npos ? -1 : std::atoi(stat.c_str() + end + 4);
 }

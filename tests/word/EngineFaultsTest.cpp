@@ -201,8 +201,8 @@ std::string Garbage(size_t size, unsigned seed) {
 // A file that carries a word processor's signature, or none, and then bytes
 // the engine cannot read fails its InsertFile alone, rather than going in
 // through the plain-text filter as pages of garbage that also cost the
-// documents after it their text; a text file under a .doc name still goes
-// in as text.
+// documents after it their text; text files under a .doc name, UTF-16
+// ones too, still go in as text.
 TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
     const TCallBound bound(20s);
     TempDir dir;
@@ -219,6 +219,10 @@ TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
         {"random.doc", Garbage(16 * 1024, 4)},
     };
     const fs::path text = dir.Write("in/text.doc", "plain text under a Word name: foxtrot-words\nсъешь же ещё\n");
+    // UTF-16 text, whose bytes hold zeros, read by its byte order mark.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("golf-words\r\n")) utf16 += {c, '\0'};
+    const fs::path wide = dir.Write("in/wide.doc", utf16);
     std::vector<std::string> paths = {made[0].string()}, expectedFailures;
     for (size_t i = 0; i < bad.size(); ++i) {
         paths.push_back(dir.Write("in/" + bad[i].first, bad[i].second).string());
@@ -226,6 +230,7 @@ TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
         paths.push_back(made[i + 1].string());
     }
     paths.push_back(text.string());
+    paths.push_back(wide.string());
     if (fs::exists(Corpus)) paths.push_back((Corpus / "good/simple.doc").string());
 
     const auto failed = Merge(paths, dir.Path("result.doc"));
@@ -237,7 +242,7 @@ TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
     EXPECT_EQ(expectedFailures, failedPaths);
     const std::string result = DocText(dir.Path("result.doc"), dir);
     std::vector<std::string> markers = {"alpha-words", "bravo-words", "charlie-words", "delta-words", "echo-words",
-                                        "foxtrot-words", "съешь же ещё"};
+                                        "foxtrot-words", "съешь же ещё", "golf-words"};
     if (fs::exists(Corpus)) markers.push_back("simple file created with Word");
     ExpectInOrder(markers, result);
     EXPECT_LT(result.size(), 2000u) << "garbage went in as text";

@@ -16,6 +16,16 @@
 
 namespace {
 
+// How long a thread that waits for another looks again before it sleeps:
+// most calls take less, and a sleeping thread wakes late on a busy machine.
+constexpr std::chrono::microseconds SpinTime{2000};
+
+template <class Ready>
+void SpinFor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
 // Runs the jobs posted to it one after another. One thread for the life of
 // the process, so that a server always sees its calls on the same thread,
 // and a process it starts has a parent thread that outlives it.
@@ -37,6 +47,7 @@ public:
         {
             const std::lock_guard lock(mutex);
             jobs.push_back(std::move(job));
+            posted.store(true, std::memory_order_release);
         }
         wake.notify_one();
     }
@@ -44,10 +55,14 @@ public:
 private:
     void Loop() {
         for (;;) {
+            // A handler's calls come one after another: looking again for a
+            // moment before sleeping spares each call a wake-up.
+            SpinFor([this] { return posted.load(std::memory_order_acquire); });
             std::function<void()> job;
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                posted.store(jobs.size() > 1, std::memory_order_relaxed);
                 if (jobs.empty()) return;
                 job = std::move(jobs.front());
                 jobs.pop_front();
@@ -59,6 +74,7 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
+    std::atomic<bool> posted{false};
     bool stopping = false;
     std::thread thread;
 };
@@ -114,7 +130,14 @@ void RunServed(const std::function<void()>& work) {
         // A wake-up that comes before the wait begins is kept, not lost.
         dispatcher->wakeUp();
     });
-    while (!done.load(std::memory_order_acquire)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    while (!done.load(std::memory_order_acquire))
+        if (std::chrono::steady_clock::now() < until) {
+            QCoreApplication::processEvents();
+            std::this_thread::yield();
+        } else {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     if (failure) std::rethrow_exception(failure);
 }
 
