@@ -56,7 +56,12 @@ TLoaded::TLoaded(const uno::Reference<uno::XComponentContext>& context, const St
     try {
         uno::Reference<frame::XLoadable>(model, uno::UNO_QUERY_THROW)->load(descriptor);
     } catch (const uno::Exception&) {
-        throw Exception("the engine cannot read " + path + " as a text document: " + CaughtUnoError());
+        const String cause = CaughtUnoError();
+        try {
+            uno::Reference<util::XCloseable>(model, uno::UNO_QUERY_THROW)->close(true);
+        } catch (const uno::Exception&) {
+        }
+        throw Exception("the engine cannot read " + path + " as a text document: " + cause);
     }
 }
 
