@@ -211,3 +211,26 @@ TEST_F(ToolkitTest, ClicksQueuedWhileAHandlerWorksAreDropped) {
     Application->ProcessMessages();
     EXPECT_EQ(otherClicks, 1);
 }
+
+// A group frame paints its own ground in the button face colour: the form
+// clips its children, so nothing else paints the space between the
+// frame's controls.
+TEST_F(ToolkitTest, GroupFramesPaintTheirGround) {
+    auto* frame = Add<TGroupBox>(8, 8, 200, 100);
+    frame->SetCaption("Параметры");
+    form->Show();
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP picture = CreateCompatibleBitmap(screen, 200, 100);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(memory, picture);
+    const RECT all{0, 0, 200, 100};
+    const HBRUSH marker = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(memory, &all, marker);
+    SendMessageW(WindowOf(*frame), WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    EXPECT_EQ(GetPixel(memory, 100, 60), GetSysColor(COLOR_BTNFACE));
+    SelectObject(memory, old);
+    DeleteObject(marker);
+    DeleteObject(picture);
+    DeleteDC(memory);
+}

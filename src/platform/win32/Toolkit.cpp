@@ -101,11 +101,18 @@ bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 }
 
 // Group frames hold controls of their own, whose notifications reach the
-// frame first.
+// frame first. The frame paints its own ground: the form, which clips its
+// children, leaves it unpainted.
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     LRESULT result = 0;
     if ((message == WM_COMMAND || message == WM_CTLCOLORSTATIC) && RouteToControl(message, wParam, lParam, result))
         return result;
+    if (message == WM_ERASEBKGND) {
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+        return TRUE;
+    }
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
