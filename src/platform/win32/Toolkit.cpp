@@ -58,10 +58,6 @@ HWND CreateApplicationWindow(const String& title) {
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
-void Raise(TObject* sender, const TNotifyEvent& event) {
-    if (event) Application->Dispatch([&] { event(sender); });
-}
-
 // Our controls carry their TNativeControl as a window property under a name
 // of our own, so that no other window is taken for one.
 const wchar_t* NativeKey() {
@@ -415,16 +411,6 @@ void TApplication::ProcessMessages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         if (message.message != WM_QUIT) Deliver(message);
-}
-
-void TApplication::DestroyForms() {
-    while (!forms.empty()) {
-        TForm* form = forms.back();
-        Raise(form, form->OnDestroy);
-        forms.pop_back();
-        delete form;
-    }
-    terminated = false;
 }
 
 void TApplication::MainFormClosed() {
