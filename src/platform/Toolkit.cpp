@@ -3,6 +3,20 @@
 
 #include <algorithm>
 
+void Raise(TObject* sender, const TNotifyEvent& event) {
+    if (event) Application->Dispatch([&] { event(sender); });
+}
+
+void TApplication::DestroyForms() {
+    while (!forms.empty()) {
+        TForm* form = forms.back();
+        Raise(form, form->OnDestroy);
+        forms.pop_back();
+        delete form;
+    }
+    terminated = false;
+}
+
 void TWinControl::CollectTabChain(std::vector<const TWinControl*>& chain) const {
     std::vector<TWinControl*> ordered = children;
     std::stable_sort(ordered.begin(), ordered.end(),

@@ -206,3 +206,6 @@ private:
 };
 
 extern TApplication* Application;
+
+// Runs a control's or form's event, if one is set, as a handler.
+void Raise(TObject* sender, const TNotifyEvent& event);

@@ -26,6 +26,10 @@ std::vector<std::filesystem::path> MakeDocs(const std::vector<std::pair<std::str
 
 std::string Html(const std::string& body);
 
+// The opening of a flat ODF text document, up to its first part, with the
+// namespaces the tests' sources use.
+std::string FlatOdfOpening();
+
 // The text of a .doc as catdoc reads it.
 std::string DocText(const std::filesystem::path& doc, const TempDir& scratch);
 

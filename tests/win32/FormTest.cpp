@@ -221,3 +221,20 @@ TEST_F(FormTest, AMergeWithTheExitOptionClosesTheProgram) {
     std::error_code ignored;
     std::filesystem::remove_all(docs, ignored);
 }
+
+// The check asks the real window list: while a window titled as Word's is
+// open it says so every second, and once it is gone it reports normally.
+TEST_F(FormTest, AWordWindowHoldsTheCheckUntilItIsClosed) {
+    const HWND word = CreateWindowExW(0, L"STATIC", L"Report.doc - Microsoft Word", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                      200, 50, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    clock->Advance(2000);
+    EXPECT_EQ(Log(), std::vector<String>{"Закройте все окна Microsoft Word"});
+    EXPECT_FALSE(IsWindowEnabled(Window(Form1->Button1))) << "the controls keep their states";
+    Form1->Memo1->Clear();
+    clock->Advance(1000);
+    EXPECT_EQ(Log(), std::vector<String>{"Закройте все окна Microsoft Word"}) << "checked again a second later";
+    DestroyWindow(word);
+    clock->Advance(1000);
+    EXPECT_EQ(Log(), std::vector<String>{"Не задана исходная папка."});
+    EXPECT_EQ(clock->NextTickIn(), -1) << "and stops polling";
+}

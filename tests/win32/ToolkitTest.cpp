@@ -187,3 +187,50 @@ TEST_F(ToolkitTest, TimerTicksThroughTheMessageLoopsUntilDisabled) {
     }
     EXPECT_EQ(ticks, before);
 }
+
+// Input that reaches the form while a handler works is dropped, not played
+// back once the handler lets messages through; outside handlers it counts.
+TEST_F(ToolkitTest, ClicksQueuedWhileAHandlerWorksAreDropped) {
+    auto* busy = Add<TButton>(8, 8, 75, 25);
+    auto* other = Add<TButton>(8, 40, 75, 25);
+    int otherClicks = 0;
+    other->OnClick = [&](TObject*) { ++otherClicks; };
+    const auto click = [&] {
+        PostMessageW(WindowOf(*other), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(WindowOf(*other), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    };
+    busy->OnClick = [&](TObject*) {
+        click();
+        Application->ProcessMessages();
+    };
+    form->Show();
+    SendMessageW(WindowOf(*busy), BM_CLICK, 0, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(otherClicks, 0);
+    click();
+    Application->ProcessMessages();
+    EXPECT_EQ(otherClicks, 1);
+}
+
+// A group frame paints its own ground in the button face colour: the form
+// clips its children, so nothing else paints the space between the
+// frame's controls.
+TEST_F(ToolkitTest, GroupFramesPaintTheirGround) {
+    auto* frame = Add<TGroupBox>(8, 8, 200, 100);
+    frame->SetCaption("Параметры");
+    form->Show();
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP picture = CreateCompatibleBitmap(screen, 200, 100);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(memory, picture);
+    const RECT all{0, 0, 200, 100};
+    const HBRUSH marker = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(memory, &all, marker);
+    SendMessageW(WindowOf(*frame), WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    EXPECT_EQ(GetPixel(memory, 100, 60), GetSysColor(COLOR_BTNFACE));
+    SelectObject(memory, old);
+    DeleteObject(marker);
+    DeleteObject(picture);
+    DeleteDC(memory);
+}

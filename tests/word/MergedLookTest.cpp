@@ -248,14 +248,7 @@ void ExpectKept(const std::vector<TRow>& rows) {
 // Flat ODF of a source made here: its default paragraph style's
 // properties, then its body.
 std::string Fodt(const std::string& defaults, const std::string& body) {
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3"
- office:mimetype="application/vnd.oasis.opendocument.text">
-<office:styles><style:default-style style:family="paragraph">)" +
+    return FlatOdfOpening() + R"(<office:styles><style:default-style style:family="paragraph">)" +
            defaults + R"(</style:default-style></office:styles>
 <office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style></office:automatic-styles>
 <office:body><office:text>)" +

@@ -30,13 +30,7 @@ const char* const Bulleted = R"(<text:list-level-style-bullet text:level="1" tex
 
 std::string Fodt(const TLook& look) {
     const std::string m = look.marker;
-    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3"
- office:mimetype="application/vnd.oasis.opendocument.text">
-<office:styles>
+    return FlatOdfOpening() + std::string(R"(<office:styles>
 <style:style style:name="Standard" style:family="paragraph"><style:text-properties fo:font-family="')") +
            look.bodyFont + R"('" fo:font-size="11pt"/></style:style>
 <style:style style:name="Quote" style:family="paragraph" style:parent-style-name="Standard"><style:text-properties fo:font-family="')" +

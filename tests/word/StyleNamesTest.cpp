@@ -23,13 +23,7 @@ struct TSource {
 // Body, "Heading 1" and "Quote" styles, the heading's font as given.
 std::string Fodt(const TSource& source) {
     const std::string m = source.marker;
-    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3"
- office:mimetype="application/vnd.oasis.opendocument.text">
-<office:styles>
+    return FlatOdfOpening() + std::string(R"(<office:styles>
 <style:style style:name="Standard" style:family="paragraph"><style:text-properties fo:font-family="'Liberation Serif'" fo:font-size="11pt"/></style:style>
 <style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:parent-style-name="Standard" style:default-outline-level="1"><style:text-properties fo:font-family="')") +
            source.headingFont + R"('" fo:font-size="16pt" fo:font-weight="bold"/></style:style>

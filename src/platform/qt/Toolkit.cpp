@@ -26,10 +26,6 @@ TApplication* Application = nullptr;
 
 namespace {
 
-void Raise(TObject* sender, const TNotifyEvent& event) {
-    if (event) Application->Dispatch([&] { event(sender); });
-}
-
 // The look of the window's text: the classic 8-point dialog face where it is
 // installed, else faces of the same metrics, so every caption fits its
 // control as laid out.
@@ -295,16 +291,6 @@ void TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() { QApplication::processEvents(); }
-
-void TApplication::DestroyForms() {
-    while (!forms.empty()) {
-        TForm* form = forms.back();
-        Raise(form, form->OnDestroy);
-        forms.pop_back();
-        delete form;
-    }
-    terminated = false;
-}
 
 void TApplication::MainFormClosed() {
     terminated = true;

@@ -58,10 +58,6 @@ HWND CreateApplicationWindow(const String& title) {
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
-void Raise(TObject* sender, const TNotifyEvent& event) {
-    if (event) Application->Dispatch([&] { event(sender); });
-}
-
 // Our controls carry their TNativeControl as a window property under a name
 // of our own, so that no other window is taken for one.
 const wchar_t* NativeKey() {
@@ -101,11 +97,18 @@ bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 }
 
 // Group frames hold controls of their own, whose notifications reach the
-// frame first.
+// frame first. The frame paints its own ground: the form, which clips its
+// children, leaves it unpainted.
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     LRESULT result = 0;
     if ((message == WM_COMMAND || message == WM_CTLCOLORSTATIC) && RouteToControl(message, wParam, lParam, result))
         return result;
+    if (message == WM_ERASEBKGND) {
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+        return TRUE;
+    }
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -408,16 +411,6 @@ void TApplication::ProcessMessages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         if (message.message != WM_QUIT) Deliver(message);
-}
-
-void TApplication::DestroyForms() {
-    while (!forms.empty()) {
-        TForm* form = forms.back();
-        Raise(form, form->OnDestroy);
-        forms.pop_back();
-        delete form;
-    }
-    terminated = false;
 }
 
 void TApplication::MainFormClosed() {
