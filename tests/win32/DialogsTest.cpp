@@ -91,9 +91,12 @@ TEST_F(DialogsTest, FolderBrowserStartsAtTheDrivesAndGivesTheChosenPath) {
     const std::wstring chosen = (folder / L"Документы").wstring();
     {
         DialogWatcher watcher([&](HWND browser) {
-            // Until the tree has filled, the browser's own start can undo a selection.
-            for (int waited = 0; waited < 5000 && SelectedItemText(browser) != L"Документы"; waited += 50) {
-                SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+            // Until the tree has filled, the browser's own start can undo a
+            // selection; each request restarts the walk down the tree, so on
+            // a loaded machine it is given a second to finish before the next.
+            for (int waited = 0; waited < 15000 && SelectedItemText(browser) != L"Документы"; waited += 50) {
+                if (waited % 1000 == 0)
+                    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
                 Sleep(50);
             }
             PostMessageW(browser, WM_COMMAND, IDOK, 0);
