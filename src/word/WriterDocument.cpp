@@ -111,11 +111,35 @@ void TWriterDocument::ReleaseLayout() {
 
 void TWriterDocument::SetVisible(bool visible) {
     ReleaseLayout();
+    if (visible && !this->visible) {
+        if (breakPending) BreakPage();
+        breakPending = false;
+        Select(InsertionPoint());
+    }
+    if (!visible && this->visible) end.clear();
     this->visible = visible;
     Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
 }
 
-void TWriterDocument::GoToEnd() { Selection()->gotoEnd(false); }
+void TWriterDocument::GoToEnd() {
+    if (visible)
+        Selection()->gotoEnd(false);
+    else
+        InsertionPoint()->gotoEnd(false);
+}
+
+uno::Reference<text::XTextCursor> TWriterDocument::InsertionPoint() {
+    if (visible) return Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
+    if (!end.is()) {
+        end = Body()->createTextCursor();
+        end->gotoEnd(false);
+    }
+    return end;
+}
+
+void TWriterDocument::Select(const uno::Reference<text::XTextCursor>& at) {
+    if (visible || at != end) Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+}
 
 const uno::Reference<text::XTextViewCursor>& TWriterDocument::Selection() {
     if (!selection.is()) selection = ViewCursor(Model());
@@ -148,35 +172,38 @@ void TWriterDocument::InsertFile(const String& path) {
         LoadStyles(stem + ".odt");
     }
     HoldLayout();
-    const auto& selection = Selection();
-    const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(selection.get()));
-    uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
-        ->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
-    const auto start = Body()->createTextCursorByRange(at->getStart());
-    if (!copy.edges.opened) {
-        // The paragraph it went into may be a break's, which had the page
-        // style before it, and it keeps its own properties as the copy
-        // joins it.
-        uno::Reference<beans::XPropertySet>(start, uno::UNO_QUERY_THROW)
-            ->setPropertyValue("PageDescName", uno::Any(ToUno(copy.firstPageStyle)));
+    const auto at = InsertionPoint();
+    // A table or section takes no join: the empty paragraph the document
+    // before left behind its last paragraph goes first, else the one the
+    // document goes into is left in front of it.
+    const bool enclosed = copy.edges.enclosedStart && !(trailing && behindEnclosed);
+    const bool clearFirst = enclosed && trailing;
+    if (clearFirst) RemoveTrailing(at);
+    try {
+        uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
+            ->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
+    } catch (...) {
+        end.clear();
+        throw;
+    }
+    if (enclosed && !clearFirst) {
+        if (visible) Selection()->gotoEnd(false);
+        RemoveEmptyParagraph(at->getStart());
     }
     at->collapseToEnd();
-    if (copy.closingParagraph) {
-        // Joining the document's last paragraph with the empty one after it
-        // keeps the last one's look.
-        at->goLeft(1, true);
-        at->setString(OUString());
-    }
-    if (copy.edges.opened) {
-        // Cursors in the paragraph removed go with it.
-        const auto end = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(at.get()));
-        selection->gotoRange(uno::Reference<text::XTextRange>(start.get()), false);
-        RemoveOpening(selection, ToUno(copy.firstPageStyle));
-        selection->gotoRange(uno::Reference<text::XTextRange>(end.get()), false);
-    } else {
-        selection->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
-    }
-    leftBehind = copy.edges.enclosedEnd && IsEmptyParagraph(uno::Reference<text::XTextRange>(selection.get()));
+    Select(at);
+    trailing = true;
+    behindEnclosed = copy.edges.enclosedEnd;
+    breakPending = false;
+}
+
+// A shown document's view cursor does not follow out of a paragraph
+// removed: it goes elsewhere first.
+void TWriterDocument::RemoveTrailing(const uno::Reference<text::XTextCursor>& at) {
+    if (visible) Selection()->gotoStart(false);
+    RemoveEmptyParagraph(uno::Reference<text::XTextRange>(at.get()));
+    at->gotoEnd(false);
+    trailing = false;
 }
 
 void TWriterDocument::CopySource(const String& path, const String& copy) {
@@ -205,24 +232,27 @@ void TWriterDocument::LoadStyles(const String& path) {
 
 void TWriterDocument::InsertNextPageBreak() {
     HoldLayout();
-    if (!selectionProperties.is()) selectionProperties.set(Selection(), uno::UNO_QUERY_THROW);
-    const uno::Any pageStyle = selectionProperties->getPropertyValue("PageStyleName");
-    const auto at = Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
-    if (!leftBehind)
+    if (breakPending) BreakPage();
+    breakPending = true;
+}
+
+void TWriterDocument::BreakPage() {
+    const auto at = InsertionPoint();
+    const uno::Any pageStyle = uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
+    if (!trailing)
         Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
                                        false);
-    leftBehind = false;
+    trailing = false;
     // A paragraph with a page style of its own begins a new page, which the
-    // DOC export writes as a next-page section break. The next document goes
-    // into it, so it keeps nothing it took from the paragraph before: that
-    // one's closing character formatting would pass to the next document's
-    // first paragraph, and its list would go on in the next one's lists.
+    // DOC export writes as a next-page section break. It keeps nothing it
+    // took from the paragraph before: that one's closing character
+    // formatting would pass to what follows, and its list would go on.
     uno::Reference<beans::XMultiPropertyStates>(at, uno::UNO_QUERY_THROW)->setAllPropertiesToDefault();
     const OUString names[] = {"NumberingStyleName", "PageDescName"};
     const uno::Any values[] = {uno::Any(OUString()), pageStyle};
     uno::Reference<beans::XMultiPropertySet>(at, uno::UNO_QUERY_THROW)
         ->setPropertyValues(uno::Sequence<OUString>(names, 2), uno::Sequence<uno::Any>(values, 2));
-    Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+    Select(at);
 }
 
 sal_Int16 TWriterDocument::ZoomType() {
@@ -240,8 +270,13 @@ void TWriterDocument::SetZoomType(sal_Int16 type) {
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
     ReleaseLayout();
-    if (leftBehind) RemoveParagraph(uno::Reference<text::XTextRange>(Selection().get()));
-    leftBehind = false;
+    if (breakPending) BreakPage();
+    breakPending = false;
+    if (trailing) {
+        const auto at = InsertionPoint();
+        RemoveTrailing(at);
+        Select(at);
+    }
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
         struct stat status;
@@ -260,7 +295,7 @@ void TWriterDocument::Close() {
     if (modifiable.is()) modifiable->setModified(false);
     uno::Reference<util::XCloseable>(Model(), uno::UNO_QUERY_THROW)->close(true);
     selection.clear();
-    selectionProperties.clear();
+    end.clear();
     body.clear();
     model.clear();
 }

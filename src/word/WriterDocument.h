@@ -32,7 +32,8 @@ public:
     // The inserted text starts a page and keeps its own page setup, headers,
     // footers, paragraph looks and lists.
     void InsertFile(const String& path);
-    // Starts a new paragraph on a new page, carrying the current page style.
+    // Starts a new paragraph on a new page, carrying the current page style
+    // (made once something other than a document follows).
     void InsertNextPageBreak();
     // The view's css::view::DocumentZoomType.
     sal_Int16 ZoomType();
@@ -61,11 +62,16 @@ private:
     // The file the document was saved as, which the engine would hand back
     // as the document itself, were it inserted.
     std::optional<std::pair<dev_t, ino_t>> savedAs;
-    // The selection is in an empty paragraph left behind the table or
-    // section the last inserted document ends in: the next page break
-    // starts there rather than after it, which would take another line,
+    // The selection is in the empty paragraph the last inserted document
+    // left at the end (see AddClosingParagraph): the next one goes into it,
     // and a saved document ends before it.
-    bool leftBehind = false;
+    bool trailing = false;
+    // That paragraph stands behind the table or section the last document
+    // ends in, as it would alone, and stays there.
+    bool behindEnclosed = false;
+    // A page break asked for and not made yet: the next document starts a
+    // page of its own anyway, anything else makes it first.
+    bool breakPending = false;
     // Where bare tabs fall in the target, in centimetres (see
     // KeepDefaultTabStops).
     std::optional<double> tabDistance;
@@ -74,10 +80,21 @@ private:
     const css::uno::Reference<css::frame::XModel>& Model() const;
     // The view cursor and the body text, fetched once.
     css::uno::Reference<css::text::XTextViewCursor> selection;
-    css::uno::Reference<css::beans::XPropertySet> selectionProperties;
     css::uno::Reference<css::text::XText> body;
     const css::uno::Reference<css::text::XTextViewCursor>& Selection();
     const css::uno::Reference<css::text::XText>& Body();
+    // A hidden document's selection: nothing but these calls moves it, and
+    // each leaves it at the end, so a text cursor kept there stands for the
+    // view cursor, which is set from it when the document is shown.
+    css::uno::Reference<css::text::XTextCursor> end;
+    // A text cursor at the selection.
+    css::uno::Reference<css::text::XTextCursor> InsertionPoint();
+    // Follows the selection to where at is.
+    void Select(const css::uno::Reference<css::text::XTextCursor>& at);
+    // Makes the pending page break.
+    void BreakPage();
+    // Removes the trailing empty paragraph at is in, and leaves at at the end.
+    void RemoveTrailing(const css::uno::Reference<css::text::XTextCursor>& at);
     // Holds the layout of a hidden document; ReleaseLayout lays it out
     // again, which whatever shows or stores it needs first.
     void HoldLayout();

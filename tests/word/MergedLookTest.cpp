@@ -6,7 +6,9 @@
 // held to it: that control is measured and printed beside the merge.
 #include "Documents.h"
 #include "Engines.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
+#include "XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -184,11 +187,11 @@ void Print(const std::vector<TRow>& rows) {
 // Merges sources in one run as the merge run does and measures each part
 // against its source alone, and each source alone against itself after
 // the engine converted it to .doc on its own.
-std::vector<TRow> Measure(const std::vector<fs::path>& sources, const TempDir& dir) {
+std::vector<TRow> Measure(const std::vector<fs::path>& sources, const TempDir& dir, bool visible = false) {
     const fs::path result = dir.Path("merged.doc");
     std::vector<std::string> paths;
     for (const fs::path& source : sources) paths.push_back(source.string());
-    MergeDocuments(paths, result.string());
+    MergeDocuments(paths, result.string(), visible);
     Convert(sources, "pdf", dir.Path("alone"), dir);
     // Under another name, as the merge gives the file a name of its own:
     // a field showing the file's name is not kept either way.
@@ -275,7 +278,20 @@ const std::pair<const char*, std::string> MadeSources[] = {
     {"section.doc", Fodt("", R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)")},
 };
 
-TEST(MergedLook, MadeSourcesLookAsAlone) {
+class MadeSourcesMerged : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(MergedLook, MadeSourcesMerged, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Shown" : "Hidden"; });
+
+// Shown, on a display, the user's view cursor is in the paragraphs the
+// merge removes at the edges.
+TEST_P(MadeSourcesMerged, LookAsAlone) {
+    std::optional<TXServer> server;
+    std::optional<TScopedEnv> display;
+    if (GetParam()) {
+        server.emplace();
+        display.emplace("DISPLAY", server->Display());
+    }
     TempDir dir;
     std::vector<fs::path> flat, sources;
     for (const auto& [name, fodt] : MadeSources) {
@@ -285,7 +301,7 @@ TEST(MergedLook, MadeSourcesLookAsAlone) {
     Convert(flat, "doc:MS Word 97", dir.Path("in"), dir);
     // After every other one, and each after one whose look it must not take.
     sources.insert(sources.begin(), sources.back());
-    ExpectKept(Measure(sources, dir));
+    ExpectKept(Measure(sources, dir, GetParam()));
 }
 
 TEST(MergedLook, EveryCorpusFileLooksAsAlone) {

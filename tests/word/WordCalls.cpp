@@ -19,9 +19,9 @@ void SaveAs(const Variant& word, String& path) {
                  Variant(true), Variant(false), Variant(false)});
 }
 
-void MergeDocuments(const std::vector<std::string>& paths, const std::string& dest) {
+void MergeDocuments(const std::vector<std::string>& paths, const std::string& dest, bool visible) {
     Variant word = StartWord();
-    OlePropertySet(word, "Visible", false);
+    OlePropertySet(word, "Visible", visible);
     OleFunction(OlePropertyGet(word, "Documents"), "Add");
     for (size_t i = 0; i < paths.size(); ++i) InsertDocument(word, paths[i], i + 1 == paths.size());
     String path = dest;

@@ -12,5 +12,5 @@ Variant StartWord();
 void InsertDocument(const Variant& word, const std::string& path, bool last);
 // SaveAs as the merge run calls it; path is passed by reference.
 void SaveAs(const Variant& word, String& path);
-// A whole merge run's calls on a hidden Word: paths into dest.
-void MergeDocuments(const std::vector<std::string>& paths, const std::string& dest);
+// A whole merge run's calls on a hidden (or shown) Word: paths into dest.
+void MergeDocuments(const std::vector<std::string>& paths, const std::string& dest, bool visible = false);
