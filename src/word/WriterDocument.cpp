@@ -172,6 +172,10 @@ void TWriterDocument::InsertFile(const String& path) {
         LoadStyles(stem + ".odt");
     }
     HoldLayout();
+    // A document starts a page of its own, which a pending break gives it
+    // after the last one; anywhere else the break is made first.
+    if (breakPending && !trailing) BreakPage();
+    breakPending = false;
     const auto at = InsertionPoint();
     // A table or section takes no join: the empty paragraph the document
     // before left behind its last paragraph goes first, else the one the
@@ -194,7 +198,6 @@ void TWriterDocument::InsertFile(const String& path) {
     Select(at);
     trailing = true;
     behindEnclosed = copy.edges.enclosedEnd;
-    breakPending = false;
 }
 
 // A shown document's view cursor does not follow out of a paragraph

@@ -184,6 +184,31 @@ TEST_P(MergeRun, HoldsTheReadableDocumentsInOrderOnePageEach) {
     EXPECT_EQ(static_cast<int>(markers.size()), PdfPages(dir.Path("result.doc"), dir));
 }
 
+// A page break makes its page whatever follows it: a document, which
+// starts on it, nothing before the save, or another break.
+TEST(WordServer, EveryBreakStartsAPage) {
+    TempDir dir;
+    const std::vector<std::string> paths = MakeSources(
+        {{TSource::FromHtml, "one.doc", "<p>First words</p>", ""}, {TSource::FromHtml, "two.doc", Table, ""}}, dir);
+    const auto breakPage = [](const Variant& word) {
+        OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
+    };
+    Variant word = StartWord();
+    OlePropertySet(word, "Visible", false);
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    InsertDocument(word, paths[0], false);
+    breakPage(word);
+    InsertDocument(word, paths[1], false);
+    breakPage(word);
+    String dest = dir.Path("result.doc").string();
+    SaveAs(word, dest);
+    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+    word.Clear();
+    ExpectInOrder({"First words", "cell-b2"}, DocText(dest, dir));
+    // one.doc, an empty page, two.doc, and the two breaks after it.
+    EXPECT_EQ(5, PdfPages(dest, dir));
+}
+
 namespace {
 
 using TKind = TInvokeKind;
