@@ -50,12 +50,16 @@ constexpr double EngineDistance = 1.25;
 
 }  // namespace
 
-void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance) {
+double DefaultTabDistance(const TFlatOdf& odf) {
     std::optional<double> distance;
     for (pugi::xml_node style : odf.styles.children("style:default-style"))
         if (!std::strcmp(style.attribute("style:family").value(), "paragraph"))
             distance = Centimetres(style.child("style:paragraph-properties").attribute("style:tab-stop-distance").value());
-    const double own = distance.value_or(EngineDistance);
+    return distance.value_or(EngineDistance);
+}
+
+void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance) {
+    const double own = DefaultTabDistance(odf);
     if (!targetDistance) targetDistance = own;
     if (std::abs(own - *targetDistance) < 1e-3 || own <= 0) return;
     const double end = WidestPage(odf);

@@ -15,3 +15,6 @@
 // distance after its last, across the widest page. Called before the
 // default styles are folded away.
 void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance);
+
+// The distance odf's bare tabs fall at, in centimetres.
+double DefaultTabDistance(const TFlatOdf& odf);

@@ -6,10 +6,13 @@
 
 #include <com/sun/star/document/XTypeDetection.hpp>
 #include <com/sun/star/frame/XLoadable.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -80,13 +83,33 @@ TFileState InsertableFile(const String& path) {
     return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 
-TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, const String& path, const String& copy,
-                         const std::function<void(const uno::Reference<frame::XModel>&)>& whileOpen) {
+TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, const String& path, const String& copy) {
     const TFileState state = InsertableFile(path);
     const TLoaded source(context, path);
     CheckReadAsWhatItIs(path, source.model);
-    if (whileOpen) whileOpen(source.model);
     uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
         ->storeToURL(FileUrl(copy), StoreOptions("OpenDocument Text Flat XML"));
     return state;
+}
+
+void WarmUp(const uno::Reference<uno::XComponentContext>& context, const String& folder) {
+    const String made = folder + "/warm-up.doc", copy = folder + "/warm-up.fodt";
+    {
+        const uno::Reference<frame::XModel> model(
+            context->getServiceManager()->createInstanceWithContext("com.sun.star.text.TextDocument", context),
+            uno::UNO_QUERY_THROW);
+        const uno::Reference<util::XCloseable> closing(model, uno::UNO_QUERY_THROW);
+        try {
+            uno::Reference<frame::XLoadable>(model, uno::UNO_QUERY_THROW)->initNew();
+            uno::Reference<text::XTextDocument>(model, uno::UNO_QUERY_THROW)->getText()->setString("warm-up");
+            uno::Reference<frame::XStorable>(model, uno::UNO_QUERY_THROW)->storeToURL(FileUrl(made), StoreOptions("MS Word 97"));
+        } catch (...) {
+            closing->close(true);
+            throw;
+        }
+        closing->close(true);
+    }
+    StoreFlatCopy(context, made, copy);
+    unlink(made.c_str());
+    unlink(copy.c_str());
 }

@@ -5,11 +5,8 @@
 #include "SysUtils.h"
 
 #include <com/sun/star/uno/XComponentContext.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 
 #include <sys/stat.h>
-
-#include <functional>
 
 // What tells whether a file is still the one read before: device, inode,
 // size and modification time.
@@ -28,10 +25,12 @@ TFileState InsertableFile(const String& path);
 // Loads path in the engine of context read-only and with macros off, as a
 // document model alone (no window, no layout: nothing of it is shown),
 // where a file the engine cannot read fails with its cause
-// (insertDocumentFromURL would silently add nothing), calls whileOpen with
-// it unless empty, and stores it as flat ODF at copy. Returns the file's
-// state before it was read: a file changed while it was read no longer has
-// it.
+// (insertDocumentFromURL would silently add nothing), and stores it as
+// flat ODF at copy. Returns the file's state before it was read: a file
+// changed while it was read no longer has it.
 TFileState StoreFlatCopy(const css::uno::Reference<css::uno::XComponentContext>& context, const String& path,
-                         const String& copy,
-                         const std::function<void(const css::uno::Reference<css::frame::XModel>&)>& whileOpen);
+                         const String& copy);
+
+// Has the engine write a small Word file and store a flat copy of it, in
+// folder, so that its filters are loaded before the first source.
+void WarmUp(const css::uno::Reference<css::uno::XComponentContext>& context, const String& folder);

@@ -1,10 +1,13 @@
 #include "LayoutSettings.h"
 
+#include "DefaultTabStops.h"
 #include "Properties.h"
+#include "UnoText.h"
 
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 
-#include <iterator>
+#include <cmath>
+#include <cstring>
 
 using namespace css;
 using rtl::OUString;
@@ -19,9 +22,15 @@ const char* const Names[] = {
     "AddParaTableSpacingAtStart", "ApplyParagraphMarkFormatToNumbering", "ClippedPictures", "ConsiderTextWrapOnObjPos",
     "ContinuousEndnotes", "DoNotJustifyLinesWithManualBreak", "FrameAutowidthWithMorePara", "HeaderSpacingBelowLastPara",
     "IgnoreTabsAndBlanksForLineCalculation", "InvertBorderSpacing", "IsKernAsianPunctuation", "MsWordCompTrailingBlanks",
-    "ParaSpaceMax", "ParaSpaceMaxAtPages", "PropLineSpacingShrinksFirstLine", "SubtractFlysAnchoredAtFlys",
+    "PropLineSpacingShrinksFirstLine", "SubtractFlysAnchoredAtFlys",
     "SurroundTextWrapSmall", "TableRowKeep", "TabOverMargin", "TabsRelativeToIndent", "UnbreakableNumberings",
     "UseFormerLineSpacing", "UseFormerObjectPositioning", "UseFormerTextWrapping"};
+
+bool Taken(const char* name) {
+    for (const char* taken : Names)
+        if (!std::strcmp(name, taken)) return true;
+    return false;
+}
 
 uno::Reference<beans::XPropertySet> Service(const uno::Reference<frame::XModel>& document, const char* name) {
     return uno::Reference<beans::XPropertySet>(
@@ -32,17 +41,30 @@ uno::Reference<beans::XPropertySet> Service(const uno::Reference<frame::XModel>&
 
 }  // namespace
 
-void TakeLayoutSettings(const uno::Reference<frame::XModel>& target, const uno::Reference<frame::XModel>& source) {
-    const auto from = Service(source, "com.sun.star.text.DocumentSettings");
-    const auto info = from->getPropertySetInfo();
+TLayoutSettings ReadLayoutSettings(const TFlatOdf& odf) {
+    TLayoutSettings settings{{}, DefaultTabDistance(odf)};
+    for (pugi::xml_node set : odf.root.child("office:settings").children("config:config-item-set")) {
+        if (std::strcmp(set.attribute("config:name").value(), "ooo:configuration-settings")) continue;
+        for (pugi::xml_node item : set.children("config:config-item")) {
+            const char* name = item.attribute("config:name").value();
+            if (Taken(name) && !std::strcmp(item.attribute("config:type").value(), "boolean"))
+                settings.compatibility.emplace_back(name, !std::strcmp(item.text().get(), "true"));
+        }
+    }
+    return settings;
+}
+
+void ApplyLayoutSettings(const uno::Reference<frame::XModel>& target, const TLayoutSettings& settings) {
     std::vector<OUString> names;
-    for (const char* name : Names)
-        if (info->hasPropertyByName(OUString::createFromAscii(name))) names.push_back(OUString::createFromAscii(name));
-    const auto sequence = ToSequence(names);
-    SetValues(Service(target, "com.sun.star.text.DocumentSettings"), sequence, GetValues(from, sequence));
+    std::vector<uno::Any> values;
+    for (const auto& [name, value] : settings.compatibility) {
+        names.push_back(ToUno(name));
+        values.push_back(uno::Any(value));
+    }
+    SetValues(Service(target, "com.sun.star.text.DocumentSettings"), ToSequence(names), ToSequence(values));
     // Where tabs fall without tab stops of their own: Word's every 1.27 cm,
     // the engine's every 1.25 cm, which moves tabbed text and wraps long runs
     // of tabs differently.
     Service(target, "com.sun.star.text.Defaults")
-        ->setPropertyValue("TabStopDistance", Service(source, "com.sun.star.text.Defaults")->getPropertyValue("TabStopDistance"));
+        ->setPropertyValue("TabStopDistance", uno::Any(static_cast<sal_Int32>(std::lround(settings.tabDistance * 1000))));
 }

@@ -78,6 +78,11 @@ bool TSourcePool::Take(const String& path, const TFileState& state, const String
     return usable;
 }
 
+bool TSourcePool::Idle() {
+    const std::lock_guard lock(mutex);
+    return std::none_of(jobs.begin(), jobs.end(), [](const TJob& j) { return j.stage == TJob::Queued; });
+}
+
 // Copies go into the engine's profile, so that they go with it whatever happens.
 void TSourcePool::Work(TEngineLink& engine) {
     String folder;
@@ -85,6 +90,7 @@ void TSourcePool::Work(TEngineLink& engine) {
         engine.Connect();
         folder = engine.Process().Profile() + "/copies";
         if (mkdir(folder.c_str(), 0700) != 0) return;
+        if (Idle()) WarmUp(engine.Context(), folder);
     } catch (...) {
         return;
     }
@@ -104,7 +110,7 @@ void TSourcePool::Work(TEngineLink& engine) {
         bool done = false;
         TFileState state{};
         try {
-            state = StoreFlatCopy(engine.Context(), path, copy, {});
+            state = StoreFlatCopy(engine.Context(), path, copy);
             done = true;
         } catch (...) {
             // Prepared again at its turn, where the error is the insertion's.

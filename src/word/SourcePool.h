@@ -55,5 +55,7 @@ private:
     std::vector<std::thread> workers;
 
     void Work(TEngineLink& engine);
+    // No job waits for an engine.
+    bool Idle();
     void Forget(std::list<TJob>::iterator job);
 };

@@ -11,9 +11,12 @@
 #include "ReferenceRewriting.h"
 #include "UnusedStyles.h"
 
+#include <utility>
+
 TTransformed TransformSource(const String& from, const String& to, TResultStyles& result,
                              std::optional<double>& tabDistance) {
     TFlatOdf odf(from);
+    TLayoutSettings layout = ReadLayoutSettings(odf);
     KeepDefaultTabStops(odf, tabDistance);
     StateImpliedDefaults(odf);
     DropImageFallbacks(odf);
@@ -26,5 +29,5 @@ TTransformed TransformSource(const String& from, const String& to, TResultStyles
     const TTextEdges edges = StartOnOwnPage(odf, renamed == naming.renames.end() ? firstPage : renamed->second.name);
     AddClosingParagraph(odf);
     WriteOdfPackage(odf, to);
-    return {naming.replacesEngineStyles, edges};
+    return {std::move(layout), naming.replacesEngineStyles, edges};
 }

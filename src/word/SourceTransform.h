@@ -4,6 +4,7 @@
 // of its own and an empty closing paragraph added.
 #pragma once
 
+#include "LayoutSettings.h"
 #include "PageStart.h"
 #include "StyleNaming.h"
 #include "SysUtils.h"
@@ -11,6 +12,8 @@
 #include <optional>
 
 struct TTransformed {
+    // The source's, which the target takes from its first.
+    TLayoutSettings layout;
     // See TNaming.
     bool replacesEngineStyles;
     TTextEdges edges;

@@ -166,6 +166,7 @@ void TWriterDocument::InsertFile(const String& path) {
     } remove{stem};
     CopySource(path, stem + ".source.fodt");
     const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles, tabDistance);
+    if (insertions == 1) ApplyLayoutSettings(Model(), copy.layout);
     // The engine fails replacing the defaults under sections not laid out yet.
     if (copy.replacesEngineStyles) {
         ReleaseLayout();
@@ -212,15 +213,13 @@ void TWriterDocument::RemoveTrailing(const uno::Reference<text::XTextCursor>& at
 void TWriterDocument::CopySource(const String& path, const String& copy) {
     // A later one is kept among those asked for, should it be made already.
     std::vector<String> wanted = order.Next(path, Lookahead);
-    if (insertions > 1) wanted.insert(wanted.begin(), path);
+    wanted.insert(wanted.begin(), path);
     pool->Ahead(wanted);
     const TFileState state = InsertableFile(path);
     const bool itself = savedAs && *savedAs == std::pair(state.device, state.inode);
-    if (insertions > 1 && !itself && pool->Take(path, state, copy)) return;
+    if (!itself && pool->Take(path, state, copy)) return;
     if (itself) throw Exception(path + " is the document it would go into");
-    StoreFlatCopy(context, path, copy, [&](const uno::Reference<frame::XModel>& source) {
-        if (insertions == 1) TakeLayoutSettings(Model(), source);
-    });
+    StoreFlatCopy(context, path, copy);
 }
 
 void TWriterDocument::LoadStyles(const String& path) {

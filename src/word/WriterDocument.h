@@ -103,7 +103,6 @@ private:
     // document at path.
     void LoadStyles(const String& path);
     // Stores the flat copy of the source at path as copy, or takes the one
-    // the pool made; the first source is read here, as the target takes its
-    // layout settings.
+    // the pool made.
     void CopySource(const String& path, const String& copy);
 };
