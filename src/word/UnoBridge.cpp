@@ -54,7 +54,9 @@ uno::Reference<connection::XConnection> Connect(const String& pipeName, std::chr
             if (std::chrono::steady_clock::now() >= deadline)
                 throw Exception("the engine accepted no connection in time: " + CaughtUnoError());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A refused attempt costs next to nothing, and every step of the
+        // wait is added to the start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

@@ -7,7 +7,6 @@
 #include "StyleNaming.h"
 #include "SysUtils.h"
 
-#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
