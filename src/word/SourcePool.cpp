@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace css;
+
 int TSourcePool::DefaultSize() {
     if (const char* given = std::getenv("QUIREBIND_PREPARING_ENGINES")) return std::clamp(std::atoi(given), 0, 8);
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp((processors - 1) / 2, 0, 3);
+    return std::clamp(processors - 1, 0, 3);
 }
 
 TSourcePool::TSourcePool(int count) {
@@ -67,20 +69,55 @@ void TSourcePool::Ahead(const std::vector<String>& paths) {
     changed.notify_all();
 }
 
-bool TSourcePool::Take(const String& path, const TFileState& state, const String& to) {
+bool TSourcePool::Take(const String& path, const TFileState& state, const String& to, const THelper& helper) {
     std::unique_lock lock(mutex);
     const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const TJob& j) { return j.path == path && !j.dropped; });
     if (job == jobs.end()) return false;
-    changed.wait(lock, [&] { return job->stage != TJob::Working; });
+    // Rather than wait for it, the caller's engine makes those no engine
+    // has taken yet.
+    while (job->stage == TJob::Working) {
+        const auto next = Queued();
+        if (next == jobs.end()) {
+            changed.wait(lock, [&] { return job->stage != TJob::Working; });
+            break;
+        }
+        Make(next, helper.context, helper.folder, lock);
+    }
     const bool usable = job->stage == TJob::Done && job->state == state && rename(job->copy.c_str(), to.c_str()) == 0;
     if (usable) job->stage = TJob::Failed;  // nothing left to remove
     Forget(job);
     return usable;
 }
 
+std::list<TSourcePool::TJob>::iterator TSourcePool::Queued() {
+    return std::find_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.stage == TJob::Queued; });
+}
+
+bool TSourcePool::Make(std::list<TJob>::iterator job, const uno::Reference<uno::XComponentContext>& context,
+                       const String& folder, std::unique_lock<std::mutex>& lock) {
+    job->stage = TJob::Working;
+    job->copy = folder + "/" + std::to_string(++made) + ".fodt";
+    const String path = job->path, copy = job->copy;
+    lock.unlock();
+    bool done = false;
+    TFileState state{};
+    try {
+        state = StoreFlatCopy(context, path, copy);
+        done = true;
+    } catch (...) {
+        // Prepared again at its turn, where the error is the insertion's.
+    }
+    lock.lock();
+    job->stage = done ? TJob::Done : TJob::Failed;
+    job->state = state;
+    if (job->dropped) Forget(job);
+    changed.notify_all();
+    return done;
+}
+
 bool TSourcePool::Idle() {
     const std::lock_guard lock(mutex);
-    return std::none_of(jobs.begin(), jobs.end(), [](const TJob& j) { return j.stage == TJob::Queued; });
+    return Queued() == jobs.end();
 }
 
 // Copies go into the engine's profile, so that they go with it whatever happens.
@@ -94,33 +131,15 @@ void TSourcePool::Work(TEngineLink& engine) {
     } catch (...) {
         return;
     }
-    int made = 0;
     std::unique_lock lock(mutex);
     for (;;) {
         auto job = jobs.end();
         changed.wait(lock, [&] {
-            job = std::find_if(jobs.begin(), jobs.end(), [](const TJob& j) { return j.stage == TJob::Queued; });
+            job = Queued();
             return stopping || job != jobs.end();
         });
         if (stopping) return;
-        job->stage = TJob::Working;
-        job->copy = folder + "/" + std::to_string(++made) + ".fodt";
-        const String path = job->path, copy = job->copy;
-        lock.unlock();
-        bool done = false;
-        TFileState state{};
-        try {
-            state = StoreFlatCopy(engine.Context(), path, copy);
-            done = true;
-        } catch (...) {
-            // Prepared again at its turn, where the error is the insertion's.
-        }
-        lock.lock();
-        job->stage = done ? TJob::Done : TJob::Failed;
-        job->state = state;
-        if (job->dropped) Forget(job);
-        changed.notify_all();
-        if (!done) try {
+        if (!Make(job, engine.Context(), folder, lock)) try {
                 engine.Process().CheckRunning();
             } catch (...) {
                 return;

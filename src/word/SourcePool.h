@@ -18,8 +18,8 @@
 
 class TSourcePool {
 public:
-    // One engine for every two processors beyond the main engine's, at most
-    // three (more would wait for the main engine), unless
+    // One engine for each processor beyond the main engine's, at most three
+    // (more would wait for the main engine), unless
     // QUIREBIND_PREPARING_ENGINES gives the number (0: none).
     static int DefaultSize();
 
@@ -36,9 +36,15 @@ public:
     // Has paths (the nearest first) prepared, forgetting what was asked for
     // before and is not among them.
     void Ahead(const std::vector<String>& paths);
-    // Moves the copy made of path to `to` if the file is still in state,
-    // waiting for one being made; false when there is none.
-    bool Take(const String& path, const TFileState& state, const String& to);
+    // The caller's engine, and the folder for the copies it makes.
+    struct THelper {
+        css::uno::Reference<css::uno::XComponentContext> context;
+        String folder;
+    };
+    // Moves the copy made of path to `to` if the file is still in state;
+    // while one is being made, helper makes copies asked for that no engine
+    // has taken. False when there is none.
+    bool Take(const String& path, const TFileState& state, const String& to, const THelper& helper);
 
 private:
     struct TJob {
@@ -54,7 +60,15 @@ private:
     std::vector<std::unique_ptr<TEngineLink>> engines;
     std::vector<std::thread> workers;
 
+    // Copies made so far, which name them.
+    int made = 0;
+
     void Work(TEngineLink& engine);
+    std::list<TJob>::iterator Queued();
+    // Has context store the copy of job, in folder, with the lock held
+    // only around it; whether it could.
+    bool Make(std::list<TJob>::iterator job, const css::uno::Reference<css::uno::XComponentContext>& context,
+              const String& folder, std::unique_lock<std::mutex>& lock);
     // No job waits for an engine.
     bool Idle();
     void Forget(std::list<TJob>::iterator job);

@@ -217,7 +217,7 @@ void TWriterDocument::CopySource(const String& path, const String& copy) {
     pool->Ahead(wanted);
     const TFileState state = InsertableFile(path);
     const bool itself = savedAs && *savedAs == std::pair(state.device, state.inode);
-    if (!itself && pool->Take(path, state, copy)) return;
+    if (!itself && pool->Take(path, state, copy, {context, folder})) return;
     if (itself) throw Exception(path + " is the document it would go into");
     StoreFlatCopy(context, path, copy);
 }
