@@ -14,11 +14,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Whether a copy the engine with profile made holds text.
+// Whether a copy made ahead holds text: by the engine with profile, or by
+// the main engine while it waited for one, in the program's own folder.
 bool CopyHolding(const std::string& profile, const std::string& text) {
+    std::vector<fs::path> folders = {fs::path(profile) / "copies"};
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::path(profile) / "copies", error))
-        if (Read(entry.path()).find(text) != std::string::npos) return true;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error))
+        if (entry.path().filename().string().rfind("quirebind-insert-", 0) == 0) folders.push_back(entry.path());
+    for (const fs::path& folder : folders)
+        for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::end(entry);
+             entry.increment(error))
+            if (entry->is_regular_file(error) && Read(entry->path()).find(text) != std::string::npos) return true;
     return false;
 }
 
@@ -43,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Prepared, SourcePool,
 TEST_P(SourcePool, EachSourceGoesInAsItIsAtItsTurn) {
     const TScopedEnv one("QUIREBIND_PREPARING_ENGINES", "1");
     const TempDir dir;
-    const auto in = MakeDocs({{"a.doc", "<p>alpha-first</p>"}, {"b.doc", "<p>beta-old</p>"}, {"c.doc", "<p>gamma-last</p>"}},
+    // Its own, since the cases run side by side.
+    const std::string old = std::string("beta-old-") + GetParam().title;
+    const auto in = MakeDocs({{"a.doc", "<p>alpha-first</p>"}, {"b.doc", "<p>" + old + "</p>"}, {"c.doc", "<p>gamma-last</p>"}},
                              dir.Path("in"), dir);
     const auto spare = MakeDocs({{"b.doc", "<p>beta-new and longer</p>"}}, dir.Path("spare"), dir);
     const bool changed = GetParam().change != TChange::PreparerKilled;
@@ -54,7 +62,7 @@ TEST_P(SourcePool, EachSourceGoesInAsItIsAtItsTurn) {
     OlePropertySet(word, "Visible", false);
     OleFunction(OlePropertyGet(word, "Documents"), "Add");
     InsertDocument(word, in[0].string(), false);
-    ASSERT_TRUE(Eventually([&] { return CopyHolding(preparers[0].profile, "beta-old"); }, 60s))
+    ASSERT_TRUE(Eventually([&] { return CopyHolding(preparers[0].profile, old); }, 60s))
         << "b.doc was not prepared ahead";
     switch (GetParam().change) {
     case TChange::Renamed:
@@ -75,9 +83,9 @@ TEST_P(SourcePool, EachSourceGoesInAsItIsAtItsTurn) {
     word.Clear();
 
     const std::string text = DocText(result, dir);
-    ExpectInOrder({"alpha-first", changed ? "beta-new" : "beta-old", "gamma-last"}, text);
+    ExpectInOrder({"alpha-first", changed ? "beta-new" : old, "gamma-last"}, text);
     if (changed) {
-        EXPECT_EQ(std::string::npos, text.find("beta-old")) << "the copy made before the change went in";
+        EXPECT_EQ(std::string::npos, text.find(old)) << "the copy made before the change went in";
     }
     EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(preparers[0].profile); })) << "the preparing engine still runs";
     EXPECT_FALSE(fs::exists(preparers[0].profile));
