@@ -299,8 +299,10 @@ TEST_P(MadeSourcesMerged, LookAsAlone) {
         sources.push_back(dir.Path("in") / name);
     }
     Convert(flat, "doc:MS Word 97", dir.Path("in"), dir);
-    // After every other one, and each after one whose look it must not take.
+    // After every other one, and each after one whose look it must not take;
+    // the table last once more, behind the section the one before ends in.
     sources.insert(sources.begin(), sources.back());
+    sources.push_back(dir.Path("in") / "table-first.doc");
     ExpectKept(Measure(sources, dir, GetParam()));
 }
 
