@@ -15,6 +15,14 @@ uno::Sequence<beans::PropertyValue> LoadOptions(bool hidden, bool readOnly) {
     return uno::Sequence<beans::PropertyValue>(options, std::size(options));
 }
 
+uno::Sequence<beans::PropertyValue> InsertCopyOptions() {
+    uno::Sequence<beans::PropertyValue> options = LoadOptions(true);
+    const sal_Int32 size = options.getLength();
+    options.realloc(size + 1);
+    options.getArray()[size] = Property("FilterName", rtl::OUString("writer8"));
+    return options;
+}
+
 uno::Sequence<beans::PropertyValue> StoreOptions(const char* filter) {
     const beans::PropertyValue options[] = {Property("FilterName", rtl::OUString::createFromAscii(filter)),
                                             Property("Overwrite", true)};

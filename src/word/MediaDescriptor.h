@@ -13,5 +13,9 @@ css::beans::PropertyValue Property(const char* name, const T& value) {
 // Nothing a loaded or inserted file holds runs or reaches out by itself.
 css::uno::Sequence<css::beans::PropertyValue> LoadOptions(bool hidden, bool readOnly = false);
 
+// Inserting a copy this module wrote as packaged ODF: the engine's type
+// detection has nothing to find out.
+css::uno::Sequence<css::beans::PropertyValue> InsertCopyOptions();
+
 // Storing in the given filter, replacing what is there.
 css::uno::Sequence<css::beans::PropertyValue> StoreOptions(const char* filter);

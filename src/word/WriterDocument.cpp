@@ -186,7 +186,7 @@ void TWriterDocument::InsertFile(const String& path) {
     if (clearFirst) RemoveTrailing(at);
     try {
         uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
-            ->insertDocumentFromURL(FileUrl(stem + ".odt"), LoadOptions(true));
+            ->insertDocumentFromURL(FileUrl(stem + ".odt"), InsertCopyOptions());
     } catch (...) {
         end.clear();
         throw;
