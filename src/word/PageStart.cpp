@@ -34,7 +34,8 @@ pugi::xml_node FirstBlock(pugi::xml_node parent, bool& enclosed) {
     for (pugi::xml_node node : parent.children()) {
         if (IsBlock(node)) return node;
         const bool encloses = Named(node, {"text:section"}) || IsIndex(node);
-        if (!encloses && !Named(node, {"text:list", "text:list-item", "text:list-header", "text:numbered-paragraph"}))
+        if (!encloses && !Named(node, {"text:list", "text:list-item", "text:list-header", "text:numbered-paragraph",
+                                         "text:index-title"}))
             continue;
         const pugi::xml_node inner = FirstBlock(IsIndex(node) ? node.child("text:index-body") : node, enclosed);
         if (!inner) continue;

@@ -266,7 +266,8 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // wide, which the next one's first paragraph must not take; one beginning
 // with a table; one whose defaults make it right-to-left, right-aligned
 // and Hebrew; one whose bare tabs fall every 2 cm where the others' fall
-// every 1.25 cm; one beginning and ending in a section.
+// every 1.25 cm; one beginning with a table of contents, titled; one
+// beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
     {"spaced.doc", Fodt("", R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)")},
     {"table-first.doc", Fodt("", Table + "<text:p>Below the table</text:p>")},
@@ -275,6 +276,12 @@ const std::pair<const char*, std::string> MadeSources[] = {
                         "<text:p>שלום עולם</text:p><text:p>עוד שורה</text:p>")},
     {"tabs.doc", Fodt(R"(<style:paragraph-properties style:tab-stop-distance="2cm"/>)",
                       "<text:p>a<text:tab/>b<text:tab/>c<text:tab/>d</text:p><text:p>Tabbed words</text:p>")},
+    {"contents.doc",
+     Fodt("", R"(<text:table-of-content text:name="Contents"><text:table-of-content-source text:outline-level="1">)"
+              R"(<text:index-title-template>Contents</text:index-title-template></text:table-of-content-source>)"
+              R"(<text:index-body><text:index-title text:name="Contents_Head"><text:p>Contents</text:p></text:index-title>)"
+              R"(<text:p>Chapter one<text:tab/>1</text:p></text:index-body></text:table-of-content>)"
+              R"(<text:h text:outline-level="1">Chapter one</text:h><text:p>Its text</text:p>)")},
     {"section.doc", Fodt("", R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)")},
 };
 
