@@ -114,9 +114,10 @@ void TWriterDocument::SetVisible(bool visible) {
     if (visible && !this->visible) {
         if (breakPending) BreakPage();
         breakPending = false;
-        Select(InsertionPoint());
+        // The view cursor takes over from the text cursor that stood for it.
+        Selection()->gotoRange(uno::Reference<text::XTextRange>(InsertionPoint().get()), false);
     }
-    if (!visible && this->visible) end.clear();
+    end.clear();
     this->visible = visible;
     Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
 }
@@ -240,7 +241,8 @@ void TWriterDocument::InsertNextPageBreak() {
 
 void TWriterDocument::BreakPage() {
     const auto at = InsertionPoint();
-    const uno::Any pageStyle = uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
+    const uno::Any pageStyle =
+        uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
     if (!trailing)
         Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
                                        false);

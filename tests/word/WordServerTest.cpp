@@ -209,6 +209,38 @@ TEST(WordServer, EveryBreakStartsAPage) {
     EXPECT_EQ(5, PdfPages(dest, dir));
 }
 
+// Shown halfway, the document shows the break asked for while it was
+// hidden, and goes on after what went in.
+TEST(WordServer, ShowingTheDocumentHalfwayGoesOnWhereItWas) {
+    const TXServer server;
+    const TScopedEnv display("DISPLAY", server.Display());
+    TempDir dir;
+    const std::vector<std::string> paths = MakeSources(
+        {{TSource::FromHtml, "one.doc", "<p>First words</p>", ""}, {TSource::FromHtml, "two.doc", "<p>Second words</p>", ""}},
+        dir);
+    const auto insert = [](const Variant& word, const std::string& path) {
+        OleFunction(OlePropertyGet(word, "Selection"), "InsertFile",
+                    {TParam(Variant(path)), NamedParm("Range", ""), NamedParm("ConfirmConversions", false),
+                     NamedParm("Link", true), NamedParm("Attachment", true)});
+    };
+    Variant word = StartWord();
+    const std::vector<TEngineTrace> engines = OwnEngines();
+    ASSERT_EQ(1u, engines.size());
+    const TKillGroup cleanup{engines[0].pid};
+    OlePropertySet(word, "Visible", false);
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    insert(word, paths[0]);
+    OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
+    OlePropertySet(word, "Visible", true);
+    insert(word, paths[1]);
+    String dest = dir.Path("result.doc").string();
+    SaveAs(word, dest);
+    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+    word.Clear();
+    ExpectInOrder({"First words", "Second words"}, DocText(dest, dir));
+    EXPECT_EQ(2, PdfPages(dest, dir));
+}
+
 namespace {
 
 using TKind = TInvokeKind;
