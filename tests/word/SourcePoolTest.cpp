@@ -78,9 +78,7 @@ TEST_P(SourcePool, EachSourceGoesInAsItIsAtItsTurn) {
     InsertDocument(word, in[1].string(), false);
     InsertDocument(word, in[2].string(), true);
     String result = dir.Path("result.doc").string();
-    SaveAs(word, result);
-    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
-    word.Clear();
+    SaveAndClose(word, result);
 
     const std::string text = DocText(result, dir);
     ExpectInOrder({"alpha-first", changed ? "beta-new" : old, "gamma-last"}, text);

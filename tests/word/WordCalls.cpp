@@ -5,12 +5,20 @@ Variant StartWord() {
     return CreateOleObject("Word.Application");
 }
 
-void InsertDocument(const Variant& word, const std::string& path, bool last) {
-    OleFunction(OlePropertyGet(word, "Selection"), "EndKey", {NamedParm("Unit", 6)});
+void InsertFile(const Variant& word, const std::string& path) {
     OleFunction(OlePropertyGet(word, "Selection"), "InsertFile",
                 {TParam(Variant(path)), NamedParm("Range", ""), NamedParm("ConfirmConversions", false),
                  NamedParm("Link", true), NamedParm("Attachment", true)});
-    if (!last) OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
+}
+
+void InsertBreak(const Variant& word) {
+    OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
+}
+
+void InsertDocument(const Variant& word, const std::string& path, bool last) {
+    OleFunction(OlePropertyGet(word, "Selection"), "EndKey", {NamedParm("Unit", 6)});
+    InsertFile(word, path);
+    if (!last) InsertBreak(word);
 }
 
 void SaveAs(const Variant& word, String& path) {
@@ -25,6 +33,11 @@ void MergeDocuments(const std::vector<std::string>& paths, const std::string& de
     OleFunction(OlePropertyGet(word, "Documents"), "Add");
     for (size_t i = 0; i < paths.size(); ++i) InsertDocument(word, paths[i], i + 1 == paths.size());
     String path = dest;
+    SaveAndClose(word, path);
+}
+
+void SaveAndClose(Variant& word, String& path) {
     SaveAs(word, path);
     OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+    word.Clear();
 }

@@ -190,20 +190,15 @@ TEST(WordServer, EveryBreakStartsAPage) {
     TempDir dir;
     const std::vector<std::string> paths = MakeSources(
         {{TSource::FromHtml, "one.doc", "<p>First words</p>", ""}, {TSource::FromHtml, "two.doc", Table, ""}}, dir);
-    const auto breakPage = [](const Variant& word) {
-        OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
-    };
     Variant word = StartWord();
     OlePropertySet(word, "Visible", false);
     OleFunction(OlePropertyGet(word, "Documents"), "Add");
     InsertDocument(word, paths[0], false);
-    breakPage(word);
+    InsertBreak(word);
     InsertDocument(word, paths[1], false);
-    breakPage(word);
+    InsertBreak(word);
     String dest = dir.Path("result.doc").string();
-    SaveAs(word, dest);
-    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
-    word.Clear();
+    SaveAndClose(word, dest);
     ExpectInOrder({"First words", "cell-b2"}, DocText(dest, dir));
     // one.doc, an empty page, two.doc, and the two breaks after it.
     EXPECT_EQ(5, PdfPages(dest, dir));
@@ -218,25 +213,18 @@ TEST(WordServer, ShowingTheDocumentHalfwayGoesOnWhereItWas) {
     const std::vector<std::string> paths = MakeSources(
         {{TSource::FromHtml, "one.doc", "<p>First words</p>", ""}, {TSource::FromHtml, "two.doc", "<p>Second words</p>", ""}},
         dir);
-    const auto insert = [](const Variant& word, const std::string& path) {
-        OleFunction(OlePropertyGet(word, "Selection"), "InsertFile",
-                    {TParam(Variant(path)), NamedParm("Range", ""), NamedParm("ConfirmConversions", false),
-                     NamedParm("Link", true), NamedParm("Attachment", true)});
-    };
     Variant word = StartWord();
     const std::vector<TEngineTrace> engines = OwnEngines();
     ASSERT_EQ(1u, engines.size());
     const TKillGroup cleanup{engines[0].pid};
     OlePropertySet(word, "Visible", false);
     OleFunction(OlePropertyGet(word, "Documents"), "Add");
-    insert(word, paths[0]);
-    OleFunction(OlePropertyGet(word, "Selection"), "InsertBreak", {NamedParm("Type", 2)});
+    InsertFile(word, paths[0]);
+    InsertBreak(word);
     OlePropertySet(word, "Visible", true);
-    insert(word, paths[1]);
+    InsertFile(word, paths[1]);
     String dest = dir.Path("result.doc").string();
-    SaveAs(word, dest);
-    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
-    word.Clear();
+    SaveAndClose(word, dest);
     ExpectInOrder({"First words", "Second words"}, DocText(dest, dir));
     EXPECT_EQ(2, PdfPages(dest, dir));
 }
