@@ -3,7 +3,9 @@
 // default; with --x11 the window and the engine are on the display named by
 // DISPLAY, and with --own-selections the program owns PRIMARY and CLIPBOARD
 // as after the user selected and copied text in it, which the engine asks
-// for while it works.
+// for while it works. With --real-start-wait the wait after Word is up
+// takes its real 2 s, as in a run, where the engine makes ready meanwhile
+// (its start phase then holds the 2 s).
 #include "Automation.h"
 #include "Measure.h"
 #include "Toolkit.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,7 +85,7 @@ bool LogIsClean(int documents) {
 }
 
 struct TOptions {
-    bool x11 = false, ownSelections = false, shown = false;
+    bool x11 = false, ownSelections = false, shown = false, realStartWait = false;
     String folder, result;
 };
 
@@ -104,6 +107,7 @@ bool Run(VirtualClock& clock, const TOptions& options) {
     TEngineMemory engine;
     std::vector<TWait> waits;
     clock.OnSleep = [&](int ms) {
+        if (options.realStartWait && waits.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         waits.push_back({ms, TSteady::now()});
         engine.Sample();
     };
@@ -116,8 +120,9 @@ bool Run(VirtualClock& clock, const TOptions& options) {
         std::fprintf(stderr, "the run did not wait as a complete run does\n");
         return false;
     }
-    const String mode = !options.x11 ? "automation"
-                        : String(options.shown ? "x11-shown" : "x11") + (options.ownSelections ? "-owning" : "");
+    const String mode = (!options.x11 ? String("automation")
+                                      : String(options.shown ? "x11-shown" : "x11") + (options.ownSelections ? "-owning" : "")) +
+                        (options.realStartWait ? "-wait" : "");
     // A run with a pool of preparing engines of a size given says so.
     const char* pool = std::getenv("QUIREBIND_PREPARING_ENGINES");
     PrintResult(pool ? mode + "-p" + pool : mode, documents, phases, engine.PeakKb(), CheckResult(result, documents));
@@ -137,11 +142,13 @@ int main(int argc, char** argv) {
             options.ownSelections = options.x11 = true;
         else if (arg == "--shown")
             options.shown = options.x11 = true;
+        else if (arg == "--real-start-wait")
+            options.realStartWait = true;
         else
             paths.push_back(arg);
     }
     if (paths.size() != 2) {
-        std::fprintf(stderr, "usage: %s [--x11] [--own-selections] [--shown] INPUT_FOLDER RESULT.doc\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--x11] [--own-selections] [--shown] [--real-start-wait] INPUT_FOLDER RESULT.doc\n", argv[0]);
         return 2;
     }
     options.folder = paths[0];

@@ -9,7 +9,23 @@
 using namespace css;
 
 // The pool's engines start with this one and are connected to meanwhile.
-TEngine::TEngine() : pool(TSourcePool::DefaultSize()) { link.Connect(); }
+// Until the premade document is taken, no other call goes to the engine.
+TEngine::TEngine() : pool(TSourcePool::DefaultSize()) {
+    link.Connect();
+    premade = std::async(std::launch::async, [this] {
+        return std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), false, &pool);
+    });
+}
+
+std::shared_ptr<TWriterDocument> TEngine::TakePremade() {
+    if (!premade.valid()) return nullptr;
+    try {
+        return premade.get();
+    } catch (...) {
+        // Made again when added, where the failure is the call's.
+        return nullptr;
+    }
+}
 
 void TEngine::SetVisible(bool show) {
     for (const auto& document : documents) document->SetVisible(show);
@@ -17,8 +33,14 @@ void TEngine::SetVisible(bool show) {
 }
 
 std::shared_ptr<TWriterDocument> TEngine::AddDocument() {
-    documents.push_back(std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), visible, &pool));
-    return documents.back();
+    std::shared_ptr<TWriterDocument> document = TakePremade();
+    if (document && visible) {
+        document->Close();
+        document.reset();
+    }
+    if (!document) document = std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), visible, &pool);
+    documents.push_back(document);
+    return document;
 }
 
 std::shared_ptr<TWriterDocument> TEngine::ActiveDocument(const String& member) const {
@@ -56,6 +78,11 @@ void TEngine::CloseDocuments() {
 // The pool's engines end first, at once: nothing they were doing is needed.
 TEngine::~TEngine() {
     pool.Stop();
+    if (const auto unused = TakePremade()) try {
+            unused->Close();
+        } catch (const uno::Exception&) {
+            // The engine is gone, and the document with it.
+        }
     const bool leave = LeftToUser();
     if (!leave) CloseDocuments();
     documents.clear();

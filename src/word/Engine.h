@@ -7,6 +7,7 @@
 #include "SourcePool.h"
 #include "WriterDocument.h"
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,14 @@ private:
     TSourcePool pool;
     std::vector<std::shared_ptr<TWriterDocument>> documents;
     bool visible = false;
+    // A hidden document made while the program waits after starting the
+    // engine: the engine's first document takes it long to make (nearly a
+    // second on a display), the next ones a few milliseconds. The first
+    // hidden document added is this one.
+    std::future<std::shared_ptr<TWriterDocument>> premade;
 
+    // The premade document, once made; null when it could not be.
+    std::shared_ptr<TWriterDocument> TakePremade();
     bool LeftToUser();
     void CloseDocuments();
 };

@@ -18,8 +18,8 @@ constexpr auto ExitTimeout = 10s;
 
 }  // namespace
 
-TEngineLink::TEngineLink(const char* role)
-    : process(role), watch(std::make_shared<TCallWatch>(TCallWatch::CallBound())), watchdog(watch, [this] { process.Kill(); }) {}
+TEngineLink::TEngineLink(const char* role, bool shows)
+    : process(role, shows), watch(std::make_shared<TCallWatch>(TCallWatch::CallBound())), watchdog(watch, [this] { process.Kill(); }) {}
 
 void TEngineLink::Connect() {
     bridge.emplace(process.PipeName(), std::chrono::steady_clock::now() + ConnectTimeout,

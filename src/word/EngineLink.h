@@ -16,7 +16,7 @@ class TEngineLink {
 public:
     // Starts the engine (see TEngineProcess); Exception with the cause when
     // it cannot be started.
-    explicit TEngineLink(const char* role = "engine");
+    explicit TEngineLink(const char* role = "engine", bool shows = true);
     // Ends what is left of the engine and removes its profile, unless it was
     // left running.
     ~TEngineLink() = default;

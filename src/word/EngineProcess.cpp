@@ -179,12 +179,12 @@ struct TSpawnSettings {
 
 }  // namespace
 
-TEngineProcess::TEngineProcess(const char* role) : pipeName("quirebind-" + RandomHex(16)) {
+TEngineProcess::TEngineProcess(const char* role, bool shows) : pipeName("quirebind-" + RandomHex(16)) {
     ReapLeftEngines();
     RemoveDeadOwnersLeftovers();
     profile = MakeProfile(role);
     const char* display = std::getenv("DISPLAY");
-    headless = !display || !*display;
+    headless = !shows || !display || !*display;
     try {
         RecordPipeName(profile.path, pipeName);
         WriteSettings(profile.path);

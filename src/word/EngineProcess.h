@@ -17,9 +17,10 @@
 class TEngineProcess {
 public:
     // Removes what engines of owners that have ended left, then starts
-    // soffice with a profile named for its role; Exception with the cause
+    // soffice with a profile named for its role, on the display unless it
+    // never shows anything (or there is none); Exception with the cause
     // when it cannot be started.
-    explicit TEngineProcess(const char* role = "engine");
+    explicit TEngineProcess(const char* role = "engine", bool shows = true);
     // Ends what is left of the process and removes its profile and pipes,
     // unless the process was left to the user.
     ~TEngineProcess();

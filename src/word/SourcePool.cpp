@@ -17,7 +17,8 @@ int TSourcePool::DefaultSize() {
 
 TSourcePool::TSourcePool(int count) {
     for (int i = 0; i < count; ++i) try {
-            engines.push_back(std::make_unique<TEngineLink>("preparer"));
+            // It never shows anything, and runs faster without a display.
+            engines.push_back(std::make_unique<TEngineLink>("preparer", false));
         } catch (...) {
             // Without it the main engine prepares more itself.
         }

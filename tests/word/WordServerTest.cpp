@@ -365,6 +365,24 @@ class WithDisplay : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(WordServer, WithDisplay, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ClosedDocumentEndsTheEngine" : "OpenDocumentIsLeftToTheUser"; });
 
+// Shown but given no document, the engine has nothing to leave the user
+// (the hidden one it makes ahead for the first Add included) and ends with
+// the last reference.
+TEST(WordServer, AShownEngineWithoutDocumentsEnds) {
+    const TXServer server;
+    const TScopedEnv display("DISPLAY", server.Display());
+    Variant word = StartWord();
+    const std::vector<TEngineTrace> engines = OwnEngines();
+    ASSERT_EQ(1u, engines.size());
+    const TKillGroup cleanup{engines[0].pid};
+    OlePropertySet(word, "Visible", true);
+    // As long as a run waits after starting Word: the document made ahead is there.
+    std::this_thread::sleep_for(2s);
+    word.Clear();
+    EXPECT_TRUE(Eventually([&] { return Ended(engines[0].pid); }));
+    EXPECT_TRUE(Eventually([&] { return !fs::exists(engines[0].profile); }));
+}
+
 // On a display, Visible shows and hides the document's window. A document
 // the run leaves open and visible keeps its engine running for the user;
 // when the user ends it, its profile goes too.
@@ -377,6 +395,11 @@ TEST_P(WithDisplay, VisibleDocuments) {
     const std::vector<TEngineTrace> engines = OwnEngines();
     ASSERT_EQ(1u, engines.size());
     const TKillGroup cleanup{engines[0].pid};
+    // Only the engine that may show a document is on the display: the
+    // preparing ones work many times slower there.
+    EXPECT_EQ(std::string::npos, CommandLine(engines[0].pid).find("--headless"));
+    for (const TEngineTrace& preparer : PreparingEngines())
+        EXPECT_NE(std::string::npos, CommandLine(preparer.pid).find("--headless")) << preparer.profile;
     OlePropertySet(word, "Visible", true);
     OleFunction(OlePropertyGet(word, "Documents"), "Add");
     EXPECT_TRUE(Eventually([&] { return WriterWindowShown(*windows); }));
