@@ -43,11 +43,16 @@ protected:
             if (entry.path().filename().string().rfind("quirebind-", 0) == 0) names.push_back(entry.path().string());
         return names;
     }
+    // A copy of a source is there, in the folder of a document the engine made.
     bool CopyingSources() const {
-        const auto names = Leftovers();
-        return std::any_of(names.begin(), names.end(), [](const std::string& name) {
-            return name.find("/quirebind-insert-") != std::string::npos;
-        });
+        for (const std::string& name : Leftovers()) {
+            if (name.find("/quirebind-insert-") == std::string::npos) continue;
+            std::error_code error;
+            for (auto entry = fs::recursive_directory_iterator(name, error); !error && entry != fs::end(entry);
+                 entry.increment(error))
+                if (entry->is_regular_file(error)) return true;
+        }
+        return false;
     }
 
     const TempDir docs, out, scratch, temp;
@@ -66,9 +71,13 @@ TEST_F(KilledProgramTest, MidMergeLeavesNoEngineNorFilesBehind) {
                                        "\"shutdown_on_complite\"=dword:00000000\n\"show_ms_word\"=dword:00000000\n"
                                        "\"dnot_close_ms_word\"=dword:00000000\n");
     ASSERT_TRUE(Eventually([&] { return CopyingSources(); }, 60s)) << Read(Log());
-    const std::vector<std::string> sockets = ListeningSockets(Descendants(running.Pid()));
-    ASSERT_EQ(4u, sockets.size()) << "for each engine (the main one and the one preparing sources), the pipe the "
-                                     "module connects to and the office's own";
+    std::vector<std::string> sockets;
+    ASSERT_TRUE(Eventually([&] {
+        sockets = ListeningSockets(Descendants(running.Pid()));
+        return sockets.size() == 4;
+    })) << "for each engine (the main one and the one preparing sources), the pipe the module connects to and the "
+           "office's own: "
+        << testing::PrintToString(sockets);
 
     kill(running.Pid(), SIGKILL);
     ASSERT_TRUE(running.Wait(5s).has_value());
