@@ -133,13 +133,16 @@ String FirstPageStyle(const TFlatOdf& odf) {
 
 TTextEdges StartOnOwnPage(TFlatOdf& odf, const String& master) {
     TTextEdges edges;
-    pugi::xml_node last;
+    pugi::xml_node first, last;
     for (pugi::xml_node node : odf.text.children())
-        if (node.type() == pugi::node_element && IsContent(node)) last = node;
+        if (node.type() == pugi::node_element && IsContent(node)) {
+            if (!first) first = node;
+            last = node;
+        }
     edges.enclosedEnd = last && Named(last, {"table:table", "text:section"});
     pugi::xml_node block = FirstBlock(odf.text, edges.enclosedStart);
-    // After the declarations, which stay in front of the text.
-    if (!block) block = odf.text.append_child("text:p");
+    // Before what content there is, after the declarations.
+    if (!block) block = first ? odf.text.insert_child_before("text:p", first) : odf.text.append_child("text:p");
     const bool table = !std::strcmp(block.name(), "table:table");
     edges.enclosedStart = edges.enclosedStart || table;
     const TStyleIndex index(odf.styles, odf.automatic, odf.masters);
