@@ -151,6 +151,6 @@ TTextEdges StartOnOwnPage(TFlatOdf& odf, const String& master) {
     // only, and the layout reads it from the table alone.
     const auto paragraph = [](pugi::xml_node node) { return Named(node, {"text:p", "text:h"}); };
     if (table)
-        if (const pugi::xml_node first = block.find_node(paragraph)) StartPage(odf, index, first, master);
+        if (const pugi::xml_node cell = block.find_node(paragraph)) StartPage(odf, index, cell, master);
     return edges;
 }
