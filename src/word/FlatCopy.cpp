@@ -46,10 +46,7 @@ TLoaded::TLoaded(const uno::Reference<uno::XComponentContext>& context, const St
     const auto factory = context->getServiceManager();
     const uno::Reference<document::XTypeDetection> detection(
         factory->createInstanceWithContext("com.sun.star.document.TypeDetection", context), uno::UNO_QUERY_THROW);
-    uno::Sequence<beans::PropertyValue> descriptor = LoadOptions(true, true);
-    const sal_Int32 size = descriptor.getLength();
-    descriptor.realloc(size + 1);
-    descriptor.getArray()[size] = Property("URL", FileUrl(path));
+    uno::Sequence<beans::PropertyValue> descriptor = With(LoadOptions(true, true), Property("URL", FileUrl(path)));
     if (detection->queryTypeByDescriptor(descriptor, true).isEmpty()) throw Exception("the engine cannot read " + path);
     const bool filtered = std::any_of(descriptor.begin(), descriptor.end(), [](const beans::PropertyValue& p) {
         return p.Name == "FilterName";

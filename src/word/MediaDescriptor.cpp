@@ -7,6 +7,13 @@
 
 using namespace css;
 
+uno::Sequence<beans::PropertyValue> With(uno::Sequence<beans::PropertyValue> options, const beans::PropertyValue& more) {
+    const sal_Int32 size = options.getLength();
+    options.realloc(size + 1);
+    options.getArray()[size] = more;
+    return options;
+}
+
 uno::Sequence<beans::PropertyValue> LoadOptions(bool hidden, bool readOnly) {
     const beans::PropertyValue options[] = {
         Property("Hidden", hidden), Property("ReadOnly", readOnly),
@@ -16,11 +23,7 @@ uno::Sequence<beans::PropertyValue> LoadOptions(bool hidden, bool readOnly) {
 }
 
 uno::Sequence<beans::PropertyValue> InsertCopyOptions() {
-    uno::Sequence<beans::PropertyValue> options = LoadOptions(true);
-    const sal_Int32 size = options.getLength();
-    options.realloc(size + 1);
-    options.getArray()[size] = Property("FilterName", rtl::OUString("writer8"));
-    return options;
+    return With(LoadOptions(true), Property("FilterName", rtl::OUString("writer8")));
 }
 
 uno::Sequence<beans::PropertyValue> StoreOptions(const char* filter) {

@@ -10,6 +10,10 @@ css::beans::PropertyValue Property(const char* name, const T& value) {
                                      css::beans::PropertyState_DIRECT_VALUE);
 }
 
+// options with more after them.
+css::uno::Sequence<css::beans::PropertyValue> With(css::uno::Sequence<css::beans::PropertyValue> options,
+                                                   const css::beans::PropertyValue& more);
+
 // Nothing a loaded or inserted file holds runs or reaches out by itself.
 css::uno::Sequence<css::beans::PropertyValue> LoadOptions(bool hidden, bool readOnly = false);
 
