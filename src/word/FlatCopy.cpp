@@ -22,46 +22,48 @@ using namespace css;
 
 namespace {
 
-// The source as the engine loaded it, closed with this object. An engine
-// gone meanwhile has closed it already, and the caller's own error says so.
-class TLoaded {
+// A new text document model of the engine's, closed with this object. An
+// engine gone meanwhile has closed it already, and the caller's own error
+// says so.
+class TModel {
 public:
-    TLoaded(const uno::Reference<uno::XComponentContext>& context, const String& path);
-    ~TLoaded() {
+    explicit TModel(const uno::Reference<uno::XComponentContext>& context)
+        : model(context->getServiceManager()->createInstanceWithContext("com.sun.star.text.TextDocument", context),
+                uno::UNO_QUERY_THROW) {}
+    ~TModel() {
         try {
             uno::Reference<util::XCloseable>(model, uno::UNO_QUERY_THROW)->close(true);
         } catch (const uno::Exception&) {
         }
     }
-    TLoaded(const TLoaded&) = delete;
-    TLoaded& operator=(const TLoaded&) = delete;
+    TModel(const TModel&) = delete;
+    TModel& operator=(const TModel&) = delete;
 
-    uno::Reference<frame::XModel> model;
+    const uno::Reference<frame::XModel> model;
 };
 
-// The engine's type detection names the filter (a text document's, or the
-// file is no text document the engine can read); the model alone then
-// reads the file with it.
-TLoaded::TLoaded(const uno::Reference<uno::XComponentContext>& context, const String& path) {
-    const auto factory = context->getServiceManager();
+// What the engine's type detection finds path to be: a text document with
+// the filter named, or the file is no text document the engine can read.
+uno::Sequence<beans::PropertyValue> Detected(const uno::Reference<uno::XComponentContext>& context, const String& path) {
     const uno::Reference<document::XTypeDetection> detection(
-        factory->createInstanceWithContext("com.sun.star.document.TypeDetection", context), uno::UNO_QUERY_THROW);
+        context->getServiceManager()->createInstanceWithContext("com.sun.star.document.TypeDetection", context),
+        uno::UNO_QUERY_THROW);
     uno::Sequence<beans::PropertyValue> descriptor = With(LoadOptions(true, true), Property("URL", FileUrl(path)));
     if (detection->queryTypeByDescriptor(descriptor, true).isEmpty()) throw Exception("the engine cannot read " + path);
     const bool filtered = std::any_of(descriptor.begin(), descriptor.end(), [](const beans::PropertyValue& p) {
         return p.Name == "FilterName";
     });
     if (!filtered) throw Exception("the engine has no filter for " + path);
-    model.set(factory->createInstanceWithContext("com.sun.star.text.TextDocument", context), uno::UNO_QUERY_THROW);
+    return descriptor;
+}
+
+// The model alone reads the file as detected.
+void Load(const uno::Reference<frame::XModel>& model, const uno::Sequence<beans::PropertyValue>& descriptor,
+          const String& path) {
     try {
         uno::Reference<frame::XLoadable>(model, uno::UNO_QUERY_THROW)->load(descriptor);
     } catch (const uno::Exception&) {
-        const String cause = CaughtUnoError();
-        try {
-            uno::Reference<util::XCloseable>(model, uno::UNO_QUERY_THROW)->close(true);
-        } catch (const uno::Exception&) {
-        }
-        throw Exception("the engine cannot read " + path + " as a text document: " + cause);
+        throw Exception("the engine cannot read " + path + " as a text document: " + CaughtUnoError());
     }
 }
 
@@ -82,7 +84,9 @@ TFileState InsertableFile(const String& path) {
 
 TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, const String& path, const String& copy) {
     const TFileState state = InsertableFile(path);
-    const TLoaded source(context, path);
+    const auto descriptor = Detected(context, path);
+    const TModel source(context);
+    Load(source.model, descriptor, path);
     CheckReadAsWhatItIs(path, source.model);
     uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
         ->storeToURL(FileUrl(copy), StoreOptions("OpenDocument Text Flat XML"));
@@ -92,19 +96,11 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
 void WarmUp(const uno::Reference<uno::XComponentContext>& context, const String& folder) {
     const String made = folder + "/warm-up.doc", copy = folder + "/warm-up.fodt";
     {
-        const uno::Reference<frame::XModel> model(
-            context->getServiceManager()->createInstanceWithContext("com.sun.star.text.TextDocument", context),
-            uno::UNO_QUERY_THROW);
-        const uno::Reference<util::XCloseable> closing(model, uno::UNO_QUERY_THROW);
-        try {
-            uno::Reference<frame::XLoadable>(model, uno::UNO_QUERY_THROW)->initNew();
-            uno::Reference<text::XTextDocument>(model, uno::UNO_QUERY_THROW)->getText()->setString("warm-up");
-            uno::Reference<frame::XStorable>(model, uno::UNO_QUERY_THROW)->storeToURL(FileUrl(made), StoreOptions("MS Word 97"));
-        } catch (...) {
-            closing->close(true);
-            throw;
-        }
-        closing->close(true);
+        const TModel document(context);
+        uno::Reference<frame::XLoadable>(document.model, uno::UNO_QUERY_THROW)->initNew();
+        uno::Reference<text::XTextDocument>(document.model, uno::UNO_QUERY_THROW)->getText()->setString("warm-up");
+        uno::Reference<frame::XStorable>(document.model, uno::UNO_QUERY_THROW)
+            ->storeToURL(FileUrl(made), StoreOptions("MS Word 97"));
     }
     StoreFlatCopy(context, made, copy);
     unlink(made.c_str());
