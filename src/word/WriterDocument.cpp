@@ -112,8 +112,7 @@ void TWriterDocument::ReleaseLayout() {
 void TWriterDocument::SetVisible(bool visible) {
     ReleaseLayout();
     if (visible && !this->visible) {
-        if (breakPending) BreakPage();
-        breakPending = false;
+        MakePendingBreak();
         // The view cursor takes over from the text cursor that stood for it.
         Selection()->gotoRange(uno::Reference<text::XTextRange>(InsertionPoint().get()), false);
     }
@@ -176,7 +175,7 @@ void TWriterDocument::InsertFile(const String& path) {
     HoldLayout();
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
-    if (breakPending && !trailing) BreakPage();
+    if (!trailing) MakePendingBreak();
     breakPending = false;
     const auto at = InsertionPoint();
     // A table or section takes no join: the empty paragraph the document
@@ -217,10 +216,9 @@ void TWriterDocument::CopySource(const String& path, const String& copy) {
     wanted.insert(wanted.begin(), path);
     pool->Ahead(wanted);
     const TFileState state = InsertableFile(path);
-    const bool itself = savedAs && *savedAs == std::pair(state.device, state.inode);
-    if (!itself && pool->Take(path, state, copy, {context, folder})) return;
-    if (itself) throw Exception(path + " is the document it would go into");
-    StoreFlatCopy(context, path, copy);
+    if (savedAs && *savedAs == std::pair(state.device, state.inode))
+        throw Exception(path + " is the document it would go into");
+    if (!pool->Take(path, state, copy, {context, folder})) StoreFlatCopy(context, path, copy);
 }
 
 void TWriterDocument::LoadStyles(const String& path) {
@@ -235,11 +233,13 @@ void TWriterDocument::LoadStyles(const String& path) {
 
 void TWriterDocument::InsertNextPageBreak() {
     HoldLayout();
-    if (breakPending) BreakPage();
+    MakePendingBreak();
     breakPending = true;
 }
 
-void TWriterDocument::BreakPage() {
+void TWriterDocument::MakePendingBreak() {
+    if (!breakPending) return;
+    breakPending = false;
     const auto at = InsertionPoint();
     const uno::Any pageStyle =
         uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
@@ -274,8 +274,7 @@ void TWriterDocument::SetZoomType(sal_Int16 type) {
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
     ReleaseLayout();
-    if (breakPending) BreakPage();
-    breakPending = false;
+    MakePendingBreak();
     if (trailing) {
         const auto at = InsertionPoint();
         RemoveTrailing(at);

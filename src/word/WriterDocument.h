@@ -90,8 +90,8 @@ private:
     css::uno::Reference<css::text::XTextCursor> InsertionPoint();
     // Follows the selection to where at is.
     void Select(const css::uno::Reference<css::text::XTextCursor>& at);
-    // Makes the pending page break.
-    void BreakPage();
+    // Makes the page break asked for, if one is pending.
+    void MakePendingBreak();
     // Removes the trailing empty paragraph at is in, and leaves at at the end.
     void RemoveTrailing(const css::uno::Reference<css::text::XTextCursor>& at);
     // Holds the layout of a hidden document; ReleaseLayout lays it out
