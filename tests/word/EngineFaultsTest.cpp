@@ -69,11 +69,6 @@ std::vector<std::pair<std::string, std::string>> Merge(const std::vector<std::st
     return failed;
 }
 
-void ExpectCleanedUp(const TEngineTrace& engine) {
-    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engine.profile); })) << "engine " << engine.pid << " still runs";
-    EXPECT_FALSE(fs::exists(engine.profile));
-}
-
 struct TFault {
     const char* title;
     int signal;

@@ -1,6 +1,6 @@
 #include "Engines.h"
 
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,3 +33,8 @@ std::vector<TEngineTrace> Engines(const std::string& role) {
 std::vector<TEngineTrace> OwnEngines() { return Engines("engine"); }
 
 std::vector<TEngineTrace> PreparingEngines() { return Engines("preparer"); }
+
+void ExpectCleanedUp(const TEngineTrace& engine) {
+    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engine.profile); })) << "engine " << engine.pid << " still runs";
+    EXPECT_FALSE(std::filesystem::exists(engine.profile));
+}

@@ -22,3 +22,5 @@ struct TEngineTrace {
 std::vector<TEngineTrace> OwnEngines();
 // The engines that prepare their sources ahead.
 std::vector<TEngineTrace> PreparingEngines();
+// Expects engine to end soon, and its profile to go with it.
+void ExpectCleanedUp(const TEngineTrace& engine);

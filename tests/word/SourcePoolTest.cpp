@@ -85,6 +85,5 @@ TEST_P(SourcePool, EachSourceGoesInAsItIsAtItsTurn) {
     if (changed) {
         EXPECT_EQ(std::string::npos, text.find(old)) << "the copy made before the change went in";
     }
-    EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(preparers[0].profile); })) << "the preparing engine still runs";
-    EXPECT_FALSE(fs::exists(preparers[0].profile));
+    ExpectCleanedUp(preparers[0]);
 }

@@ -164,10 +164,7 @@ TEST_P(MergeRun, HoldsTheReadableDocumentsInOrderOnePageEach) {
     documents.Clear();
     EXPECT_FALSE(Exists(engines[0].pid));
     for (const auto* group : {&engines, &preparers})
-        for (const TEngineTrace& engine : *group) {
-            EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(engine.profile); })) << engine.profile;
-            EXPECT_FALSE(fs::exists(engine.profile));
-        }
+        for (const TEngineTrace& engine : *group) ExpectCleanedUp(engine);
 
     std::vector<std::string> unreadable;
     std::vector<std::string> markers;
