@@ -1,5 +1,6 @@
 #include "SourcePool.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,13 @@ using namespace css;
 
 int TSourcePool::DefaultSize() {
     if (const char* given = std::getenv("QUIREBIND_PREPARING_ENGINES")) return std::clamp(std::atoi(given), 0, 8);
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(processors - 1, 0, 3);
+    // The processors this process may run on, which a container or an
+    // affinity mask can make fewer than the machine has.
+    cpu_set_t usable;
+    const int processors = sched_getaffinity(0, sizeof usable, &usable) == 0
+                               ? CPU_COUNT(&usable)
+                               : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(processors - 1, 0, 6);
 }
 
 TSourcePool::TSourcePool(int count) {

@@ -18,9 +18,10 @@
 
 class TSourcePool {
 public:
-    // One engine for each processor beyond the main engine's, at most three
-    // (more would wait for the main engine), unless
-    // QUIREBIND_PREPARING_ENGINES gives the number (0: none).
+    // One engine for each processor beyond the main engine's, at most six
+    // (making a copy costs several times inserting it, so the main engine
+    // keeps up with that many), unless QUIREBIND_PREPARING_ENGINES gives
+    // the number (0: none).
     static int DefaultSize();
 
     // Starts the engines; each is connected to in the background, and one

@@ -6,16 +6,15 @@
 #include "FlatOdf.h"
 #include "ImageAlternatives.h"
 #include "ImpliedDefaults.h"
-#include "OdfPackage.h"
 #include "PageStart.h"
 #include "ReferenceRewriting.h"
 #include "UnusedStyles.h"
 
 #include <utility>
 
-TTransformed TransformSource(const String& from, const String& to, TResultStyles& result,
-                             std::optional<double>& tabDistance) {
-    TFlatOdf odf(from);
+TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<double>& tabDistance) {
+    auto owned = std::make_unique<TFlatOdf>(from);
+    TFlatOdf& odf = *owned;
     TLayoutSettings layout = ReadLayoutSettings(odf);
     KeepDefaultTabStops(odf, tabDistance);
     StateImpliedDefaults(odf);
@@ -28,6 +27,5 @@ TTransformed TransformSource(const String& from, const String& to, TResultStyles
     RenameStyles(odf, naming.renames);
     const TTextEdges edges = StartOnOwnPage(odf, renamed == naming.renames.end() ? firstPage : renamed->second.name);
     AddClosingParagraph(odf);
-    WriteOdfPackage(odf, to);
-    return {std::move(layout), naming.replacesEngineStyles, edges};
+    return {std::move(owned), std::move(layout), naming.replacesEngineStyles, edges};
 }

@@ -9,9 +9,12 @@
 #include "StyleNaming.h"
 #include "SysUtils.h"
 
+#include <memory>
 #include <optional>
 
 struct TTransformed {
+    // What goes into the target.
+    std::unique_ptr<TFlatOdf> odf;
     // The source's, which the target takes from its first.
     TLayoutSettings layout;
     // See TNaming.
@@ -19,7 +22,5 @@ struct TTransformed {
     TTextEdges edges;
 };
 
-// Reads the flat copy at from, writes what goes into the target at to as
-// packaged ODF. tabDistance: see KeepDefaultTabStops.
-TTransformed TransformSource(const String& from, const String& to, TResultStyles& result,
-                             std::optional<double>& tabDistance);
+// Reads the flat copy at from. tabDistance: see KeepDefaultTabStops.
+TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<double>& tabDistance);

@@ -4,6 +4,7 @@
 #include "FlatCopy.h"
 #include "InsertedEdges.h"
 #include "LayoutSettings.h"
+#include "OdfPackage.h"
 #include "SourceTransform.h"
 #include "TempFolders.h"
 #include "UnoText.h"
@@ -46,8 +47,15 @@ uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XMo
     return supplier->getViewSettings();
 }
 
-// How many of the sources expected next are prepared ahead.
-constexpr size_t Lookahead = 6;
+// How many of the sources expected next are prepared ahead: enough to
+// keep every preparing engine and the main one busy, as gathered copies
+// are taken about as fast as they are made.
+constexpr size_t Lookahead = 12;
+
+// The most copies gathered before they go in, which keeps the program's
+// memory and the copies on disk bounded.
+constexpr int MaxBatch = 40;
+constexpr uintmax_t MaxBatchBytes = 32 << 20;
 
 String MakeFolder() {
     String path = CopiesFolder() + "/XXXXXX";
@@ -110,6 +118,7 @@ void TWriterDocument::ReleaseLayout() {
 }
 
 void TWriterDocument::SetVisible(bool visible) {
+    InsertPending();
     ReleaseLayout();
     if (visible && !this->visible) {
         MakePendingBreak();
@@ -158,35 +167,78 @@ void TWriterDocument::InsertFile(const String& path) {
     ++insertions;
     const String stem = folder + "/" + std::to_string(insertions);
     const struct TRemove {
-        String stem;
-        ~TRemove() {
-            unlink((stem + ".source.fodt").c_str());
-            unlink((stem + ".odt").c_str());
-        }
-    } remove{stem};
-    CopySource(path, stem + ".source.fodt");
-    const TTransformed copy = TransformSource(stem + ".source.fodt", stem + ".odt", styles, tabDistance);
+        String path;
+        ~TRemove() { unlink(path.c_str()); }
+    } source{stem + ".source.fodt"};
+    CopySource(path, source.path);
+    TTransformed copy = TransformSource(source.path, styles, tabDistance);
+    const String package = stem + ".odt";
+    WriteOdfPackage(*copy.odf, package);
     if (insertions == 1) ApplyLayoutSettings(Model(), copy.layout);
-    // The engine fails replacing the defaults under sections not laid out yet.
-    if (copy.replacesEngineStyles) {
-        ReleaseLayout();
-        LoadStyles(stem + ".odt");
-    }
-    HoldLayout();
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
-    if (!trailing) MakePendingBreak();
+    if (!trailing && pending.empty()) MakePendingBreak();
     breakPending = false;
+    // The engine fails replacing the defaults under sections not laid out yet.
+    if (copy.replacesEngineStyles) {
+        InsertPending();
+        ReleaseLayout();
+        LoadStyles(package);
+    }
+    if (visible || !TCopyBatch::Takes(*copy.odf)) {
+        InsertPending();
+        const TRemove inserted{package};
+        InsertPackage(package, copy.edges);
+        return;
+    }
+    batch.Add(std::move(copy.odf), copy.edges);
+    pending.push_back({path, package, copy.edges});
+    std::error_code unknown;
+    pendingBytes += std::filesystem::file_size(package, unknown);
+    if (batch.Count() >= MaxBatch || pendingBytes >= MaxBatchBytes) InsertPending();
+}
+
+void TWriterDocument::InsertPending() {
+    if (pending.empty()) return;
+    const std::vector<TPending> copies = std::move(pending);
+    pending.clear();
+    pendingBytes = 0;
+    const struct TRemove {
+        const std::vector<TPending>& copies;
+        ~TRemove() {
+            for (const TPending& copy : copies) unlink(copy.package.c_str());
+        }
+    } remove{copies};
+    const String combined = folder + "/batch.odt";
+    try {
+        const TTextEdges edges = batch.Edges();
+        batch.Write(combined);
+        InsertPackage(combined, edges);
+        unlink(combined.c_str());
+        return;
+    } catch (...) {
+        batch.Clear();
+        unlink(combined.c_str());
+    }
+    for (const TPending& copy : copies) try {
+            InsertPackage(copy.package, copy.edges);
+        } catch (const uno::Exception&) {
+            throw Exception(copy.source + " could not be inserted: " + CaughtUnoError());
+        }
+}
+
+// A table or section takes no join: the empty paragraph the document
+// before left behind its last paragraph goes first, else the one the
+// document goes into is left in front of it.
+void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edges) {
+    HoldLayout();
     const auto at = InsertionPoint();
-    // A table or section takes no join: the empty paragraph the document
-    // before left behind its last paragraph goes first, else the one the
-    // document goes into is left in front of it.
-    const bool enclosed = copy.edges.enclosedStart && !(trailing && behindEnclosed);
+    const bool enclosed = edges.enclosedStart && !(trailing && behindEnclosed);
     const bool clearFirst = enclosed && trailing;
     if (clearFirst) RemoveTrailing(at);
     try {
         uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
-            ->insertDocumentFromURL(FileUrl(stem + ".odt"), InsertCopyOptions());
+            ->insertDocumentFromURL(FileUrl(package), InsertCopyOptions());
     } catch (...) {
         end.clear();
         throw;
@@ -198,7 +250,7 @@ void TWriterDocument::InsertFile(const String& path) {
     at->collapseToEnd();
     Select(at);
     trailing = true;
-    behindEnclosed = copy.edges.enclosedEnd;
+    behindEnclosed = edges.enclosedEnd;
 }
 
 // A shown document's view cursor does not follow out of a paragraph
@@ -239,6 +291,7 @@ void TWriterDocument::InsertNextPageBreak() {
 
 void TWriterDocument::MakePendingBreak() {
     if (!breakPending) return;
+    InsertPending();
     breakPending = false;
     const auto at = InsertionPoint();
     const uno::Any pageStyle =
@@ -260,6 +313,7 @@ void TWriterDocument::MakePendingBreak() {
 }
 
 sal_Int16 TWriterDocument::ZoomType() {
+    InsertPending();
     ReleaseLayout();
     sal_Int16 type = 0;
     ViewSettings(Model())->getPropertyValue("ZoomType") >>= type;
@@ -267,12 +321,14 @@ sal_Int16 TWriterDocument::ZoomType() {
 }
 
 void TWriterDocument::SetZoomType(sal_Int16 type) {
+    InsertPending();
     ReleaseLayout();
     ViewSettings(Model())->setPropertyValue("ZoomType", uno::Any(type));
 }
 
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
+    InsertPending();
     ReleaseLayout();
     MakePendingBreak();
     if (trailing) {
@@ -292,7 +348,11 @@ void TWriterDocument::SaveAsWord97(const String& path) {
     }
 }
 
+// What was not in yet goes with the changes dropped.
 void TWriterDocument::Close() {
+    for (const TPending& copy : pending) unlink(copy.package.c_str());
+    pending.clear();
+    batch.Clear();
     ReleaseLayout();
     const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);
     if (modifiable.is()) modifiable->setModified(false);

@@ -2,6 +2,7 @@
 // needs of it, at the document's view cursor (Word's selection).
 #pragma once
 
+#include "CopyBatch.h"
 #include "FolderOrder.h"
 #include "SourcePool.h"
 #include "StyleNaming.h"
@@ -12,6 +13,7 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <optional>
+#include <vector>
 
 class TWriterDocument {
 public:
@@ -74,6 +76,17 @@ private:
     // Where bare tabs fall in the target, in centimetres (see
     // KeepDefaultTabStops).
     std::optional<double> tabDistance;
+    // The copies of a hidden document's documents that are not in yet,
+    // gathered to go in as one (see CopyBatch.h) before anything else is
+    // done with the document; and each one's source and own package,
+    // which go in one by one should the batch fail.
+    TCopyBatch batch;
+    struct TPending {
+        String source, package;
+        TTextEdges edges;
+    };
+    std::vector<TPending> pending;
+    uintmax_t pendingBytes = 0;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
@@ -92,6 +105,11 @@ private:
     void Select(const css::uno::Reference<css::text::XTextCursor>& at);
     // Makes the page break asked for, if one is pending.
     void MakePendingBreak();
+    // Inserts the copies gathered.
+    void InsertPending();
+    // Inserts the package at the selection, which then follows it, where
+    // the text in it has edges.
+    void InsertPackage(const String& package, const TTextEdges& edges);
     // Removes the trailing empty paragraph at is in, and leaves at at the end.
     void RemoveTrailing(const css::uno::Reference<css::text::XTextCursor>& at);
     // Holds the layout of a hidden document; ReleaseLayout lays it out
