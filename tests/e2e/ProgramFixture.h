@@ -29,7 +29,8 @@ protected:
     void SetUp() override { setenv("DISPLAY", x.Display().c_str(), 1); }
     void TearDown() override { unsetenv("DISPLAY"); }
 
-    // extra: "NAME=value" entries of the program's environment.
+    // extra: "NAME=value" entries of the program's environment, in place of
+    // any inherited of the same name.
     TChildProcess Start(const std::string& program = QUIREBIND_EXE, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> env;
         for (const std::string& entry : x.Environment())
@@ -42,7 +43,11 @@ protected:
         // D-Bus thread leaves at exit is seen to be its own and suppressed.
         env.push_back("ASAN_OPTIONS=intercept_tls_get_addr=0:fast_unwind_on_malloc=0");
         env.push_back("XDG_CONFIG_HOME=" + config.Path().string());
-        env.insert(env.end(), extra.begin(), extra.end());
+        for (const std::string& entry : extra) {
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            std::erase_if(env, [&](const std::string& inherited) { return inherited.rfind(name, 0) == 0; });
+            env.push_back(entry);
+        }
         return TChildProcess({program}, env, Log().string());
     }
     std::filesystem::path Log() const { return config.Path("program.log"); }
