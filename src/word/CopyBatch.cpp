@@ -148,7 +148,7 @@ bool TCopyBatch::Takes(const TFlatOdf& copy) {
            AllKnown(copy.text, KnownText);
 }
 
-void TCopyBatch::Add(std::unique_ptr<TFlatOdf> copy, const TTextEdges& copyEdges) {
+void TCopyBatch::Add(std::unique_ptr<TFlatOdf> copy, const TTextEdges& copyEdges, uintmax_t size) {
     if (combined) {
         Merge(*copy, copyEdges);
     } else {
@@ -158,7 +158,10 @@ void TCopyBatch::Add(std::unique_ptr<TFlatOdf> copy, const TTextEdges& copyEdges
         NoteDefined(combined->masters);
     }
     ++count;
+    bytes += size;
 }
+
+bool TCopyBatch::Full() const { return count >= 40 || bytes >= (32u << 20); }
 
 void TCopyBatch::NoteDefined(pugi::xml_node section) {
     for (pugi::xml_node item : section.children())
@@ -235,14 +238,12 @@ void TCopyBatch::MergeText(TFlatOdf& copy, const TTextEdges& copyEdges) {
     edges.enclosedEnd = copyEdges.enclosedEnd;
 }
 
-void TCopyBatch::Write(const String& path) {
-    WriteOdfPackage(*combined, path);
-    Clear();
-}
+void TCopyBatch::Write(const String& path) const { WriteOdfPackage(*combined, path); }
 
 void TCopyBatch::Clear() {
     combined.reset();
     count = 0;
+    bytes = 0;
     edges = {};
     defined.clear();
 }

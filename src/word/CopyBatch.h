@@ -18,6 +18,7 @@
 #include "FlatOdf.h"
 #include "PageStart.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,18 +34,24 @@ public:
     // know how to keep apart.
     static bool Takes(const TFlatOdf& copy);
 
-    // Adds a copy that Takes, whose text has edges.
-    void Add(std::unique_ptr<TFlatOdf> copy, const TTextEdges& edges);
-    int Count() const { return count; }
+    // Adds a copy that Takes, whose text has edges; size: that of the flat
+    // copy it was read from.
+    void Add(std::unique_ptr<TFlatOdf> copy, const TTextEdges& edges, uintmax_t size);
+    bool Empty() const { return count == 0; }
+    // So many copies are gathered that they had better go in, which keeps
+    // the program's memory bounded however many documents follow.
+    bool Full() const;
     // How the gathered text begins and ends.
     const TTextEdges& Edges() const { return edges; }
-    // Writes the gathered copies as one package at path, and starts over.
-    void Write(const String& path);
+    // Writes the gathered copies as one package at path.
+    void Write(const String& path) const;
+    // Starts over.
     void Clear();
 
 private:
     std::unique_ptr<TFlatOdf> combined;
     int count = 0;
+    uintmax_t bytes = 0;
     TTextEdges edges;
     // What the combined document defines: named styles and master pages
     // by family and name, other named items by element and name.

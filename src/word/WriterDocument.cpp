@@ -52,10 +52,11 @@ uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XMo
 // are taken about as fast as they are made.
 constexpr size_t Lookahead = 12;
 
-// The most copies gathered before they go in, which keeps the program's
-// memory and the copies on disk bounded.
-constexpr int MaxBatch = 40;
-constexpr uintmax_t MaxBatchBytes = 32 << 20;
+// A file of the document's folder, removed once it has served.
+struct TRemoved {
+    String path;
+    ~TRemoved() { unlink(path.c_str()); }
+};
 
 String MakeFolder() {
     String path = CopiesFolder() + "/XXXXXX";
@@ -166,65 +167,41 @@ const uno::Reference<text::XText>& TWriterDocument::Body() {
 void TWriterDocument::InsertFile(const String& path) {
     ++insertions;
     const String stem = folder + "/" + std::to_string(insertions);
-    const struct TRemove {
-        String path;
-        ~TRemove() { unlink(path.c_str()); }
-    } source{stem + ".source.fodt"};
+    const TRemoved source{stem + ".source.fodt"};
     CopySource(path, source.path);
     TTransformed copy = TransformSource(source.path, styles, tabDistance);
-    const String package = stem + ".odt";
-    WriteOdfPackage(*copy.odf, package);
     if (insertions == 1) ApplyLayoutSettings(Model(), copy.layout);
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
-    if (!trailing && pending.empty()) MakePendingBreak();
+    if (!trailing && batch.Empty()) MakePendingBreak();
     breakPending = false;
+    const TRemoved package{stem + ".odt"};
     // The engine fails replacing the defaults under sections not laid out yet.
     if (copy.replacesEngineStyles) {
         InsertPending();
         ReleaseLayout();
-        LoadStyles(package);
+        WriteOdfPackage(*copy.odf, package.path);
+        LoadStyles(package.path);
     }
-    if (visible || !TCopyBatch::Takes(*copy.odf)) {
-        InsertPending();
-        const TRemove inserted{package};
-        InsertPackage(package, copy.edges);
+    if (!visible && TCopyBatch::Takes(*copy.odf)) {
+        if (batch.Full()) InsertPending();
+        std::error_code unknown;
+        batch.Add(std::move(copy.odf), copy.edges, std::filesystem::file_size(source.path, unknown));
         return;
     }
-    batch.Add(std::move(copy.odf), copy.edges);
-    pending.push_back({path, package, copy.edges});
-    std::error_code unknown;
-    pendingBytes += std::filesystem::file_size(package, unknown);
-    if (batch.Count() >= MaxBatch || pendingBytes >= MaxBatchBytes) InsertPending();
+    InsertPending();
+    WriteOdfPackage(*copy.odf, package.path);
+    InsertPackage(package.path, copy.edges);
 }
 
+// Gathered copies that fail to go in stay, to go in when the document is
+// next needed: a document saved after them has them, or is not saved.
 void TWriterDocument::InsertPending() {
-    if (pending.empty()) return;
-    const std::vector<TPending> copies = std::move(pending);
-    pending.clear();
-    pendingBytes = 0;
-    const struct TRemove {
-        const std::vector<TPending>& copies;
-        ~TRemove() {
-            for (const TPending& copy : copies) unlink(copy.package.c_str());
-        }
-    } remove{copies};
-    const String combined = folder + "/batch.odt";
-    try {
-        const TTextEdges edges = batch.Edges();
-        batch.Write(combined);
-        InsertPackage(combined, edges);
-        unlink(combined.c_str());
-        return;
-    } catch (...) {
-        batch.Clear();
-        unlink(combined.c_str());
-    }
-    for (const TPending& copy : copies) try {
-            InsertPackage(copy.package, copy.edges);
-        } catch (const uno::Exception&) {
-            throw Exception(copy.source + " could not be inserted: " + CaughtUnoError());
-        }
+    if (batch.Empty()) return;
+    const TRemoved package{folder + "/gathered.odt"};
+    batch.Write(package.path);
+    InsertPackage(package.path, batch.Edges());
+    batch.Clear();
 }
 
 // A table or section takes no join: the empty paragraph the document
@@ -350,8 +327,6 @@ void TWriterDocument::SaveAsWord97(const String& path) {
 
 // What was not in yet goes with the changes dropped.
 void TWriterDocument::Close() {
-    for (const TPending& copy : pending) unlink(copy.package.c_str());
-    pending.clear();
     batch.Clear();
     ReleaseLayout();
     const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);

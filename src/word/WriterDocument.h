@@ -13,7 +13,6 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <optional>
-#include <vector>
 
 class TWriterDocument {
 public:
@@ -78,15 +77,8 @@ private:
     std::optional<double> tabDistance;
     // The copies of a hidden document's documents that are not in yet,
     // gathered to go in as one (see CopyBatch.h) before anything else is
-    // done with the document; and each one's source and own package,
-    // which go in one by one should the batch fail.
+    // done with the document.
     TCopyBatch batch;
-    struct TPending {
-        String source, package;
-        TTextEdges edges;
-    };
-    std::vector<TPending> pending;
-    uintmax_t pendingBytes = 0;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;

@@ -60,12 +60,13 @@ Variant Zoom(const Variant& word) {
                           "Zoom");
 }
 
-// One input of a merge: a corpus file, a document made from HTML, or, with
-// no marker, a file of the given bytes that no engine can read.
+// One input of a merge: a corpus file, a document made from HTML or from
+// flat ODF, or, with no marker, a file of the given bytes that no engine
+// can read.
 struct TSource {
-    enum TKind { CorpusFile, FromHtml, Bytes } kind;
+    enum TKind { CorpusFile, FromHtml, FromFlatOdf, Bytes } kind;
     std::string name;     // file name; for the corpus, its path there
-    std::string content;  // HTML body or raw bytes
+    std::string content;  // HTML body, office:text's content, or raw bytes
     std::string marker;   // text of it the result must hold
 };
 
@@ -79,19 +80,25 @@ void PrintTo(const TMergeCase& run, std::ostream* out) { *out << run.title; }
 // The paths of the sources, made where needed.
 std::vector<std::string> MakeSources(const std::vector<TSource>& sources, const TempDir& dir) {
     std::vector<std::string> paths;
-    std::vector<fs::path> html;
+    std::vector<fs::path> html, flat;
     const fs::path made = dir.Path("in");
     for (const TSource& s : sources) {
+        const std::string stem = fs::path(s.name).stem().string();
         if (s.kind == TSource::CorpusFile) {
             paths.push_back((Corpus / s.name).string());
         } else if (s.kind == TSource::Bytes) {
             paths.push_back(dir.Write("in/" + s.name, s.content).string());
+        } else if (s.kind == TSource::FromHtml) {
+            html.push_back(dir.Write("html/" + stem + ".html", Html(s.content)));
+            paths.push_back((made / s.name).string());
         } else {
-            html.push_back(dir.Write("html/" + fs::path(s.name).stem().string() + ".html", Html(s.content)));
+            const std::string body = "<office:body><office:text>" + s.content + "</office:text></office:body>";
+            flat.push_back(dir.Write("fodt/" + stem + ".fodt", FlatOdfOpening() + body + "</office:document>"));
             paths.push_back((made / s.name).string());
         }
     }
     if (!html.empty()) Convert(html, "doc:MS Word 97", made, dir);
+    if (!flat.empty()) Convert(flat, "doc:MS Word 97", made, dir);
     return paths;
 }
 
@@ -199,6 +206,32 @@ TEST(WordServer, EveryBreakStartsAPage) {
     ExpectInOrder({"First words", "cell-b2"}, DocText(dest, dir));
     // one.doc, an empty page, two.doc, and the two breaks after it.
     EXPECT_EQ(5, PdfPages(dest, dir));
+}
+
+// A hidden document takes the documents that follow one another in one
+// go, but one with tracked changes, which the engine ties to the document
+// it reads them in, goes in alone: in its place, each on its own page.
+TEST(WordServer, ADocumentThatGoesInAloneKeepsItsPlace) {
+    TempDir dir;
+    const std::string revised =
+        R"(<text:tracked-changes><text:changed-region text:id="ct1"><text:insertion><office:change-info>)"
+        R"(<dc:creator>A</dc:creator><dc:date>2020-01-01T00:00:00</dc:date></office:change-info></text:insertion>)"
+        R"(</text:changed-region></text:tracked-changes>)"
+        R"(<text:p>Revised <text:change-start text:change-id="ct1"/>inserted words<text:change-end text:change-id="ct1"/></text:p>)";
+    const std::vector<std::string> paths =
+        MakeSources({{TSource::FromHtml, "one.doc", "<p>First words</p>", ""},
+                     {TSource::FromHtml, "two.doc", "<p>Second words</p>", ""},
+                     {TSource::FromFlatOdf, "revised.doc", revised, ""},
+                     {TSource::FromHtml, "four.doc", "<p>Fourth words</p>", ""}},
+                    dir);
+    Variant word = StartWord();
+    OlePropertySet(word, "Visible", false);
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    for (size_t i = 0; i < paths.size(); ++i) InsertDocument(word, paths[i], i + 1 == paths.size());
+    String dest = dir.Path("result.doc").string();
+    SaveAndClose(word, dest);
+    ExpectInOrder({"First words", "Second words", "inserted words", "Fourth words"}, DocText(dest, dir));
+    EXPECT_EQ(4, PdfPages(dest, dir));
 }
 
 // Shown halfway, the document shows the break asked for while it was
