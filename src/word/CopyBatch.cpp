@@ -9,12 +9,6 @@
 
 namespace {
 
-bool OneOf(const char* name, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (!std::strcmp(name, n)) return true;
-    return false;
-}
-
 bool EndsWith(const char* name, const char* end) {
     const size_t length = std::strlen(name), endLength = std::strlen(end);
     return length >= endLength && !std::strcmp(name + length - endLength, end);
@@ -55,11 +49,7 @@ bool Tied(pugi::xml_node node) {
 }
 
 bool KnownText(pugi::xml_node item) {
-    return IsDeclarations(item.name()) ||
-           OneOf(item.name(), {"text:p", "text:h", "text:list", "table:table", "text:section", "text:soft-page-break",
-                               "office:forms", "text:table-of-content", "text:alphabetical-index",
-                               "text:illustration-index", "text:table-index", "text:object-index", "text:user-index",
-                               "text:bibliography", "text:numbered-paragraph"});
+    return IsContent(item) || IsDeclarations(item.name()) || OneOf(item.name(), {"text:soft-page-break", "office:forms"});
 }
 
 template <typename Known>
@@ -83,13 +73,6 @@ bool PairedName(pugi::xml_node element, const char* attribute) {
     return false;
 }
 
-template <typename Visit>
-void ForEachAttribute(pugi::xml_node subtree, Visit visit) {
-    for (pugi::xml_attribute attribute : subtree.attributes()) visit(subtree, attribute);
-    for (pugi::xml_node child = subtree.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) ForEachAttribute(child, visit);
-}
-
 void Prefix(pugi::xml_attribute attribute, const std::string& prefix) {
     attribute.set_value((prefix + attribute.value()).c_str());
 }
@@ -108,13 +91,8 @@ void KeepNamesApart(TFlatOdf& copy, const std::string& prefix) {
         if (DefinedFamily(style) != TFamily::None) Prefix(style.attribute("style:name"), prefix);
 }
 
-struct TStringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
 std::string Serialized(pugi::xml_node node) {
-    TStringWriter writer;
+    TXmlText writer;
     node.print(writer, "", pugi::format_raw);
     return writer.text;
 }

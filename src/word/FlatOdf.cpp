@@ -1,5 +1,7 @@
 #include "FlatOdf.h"
 
+#include <cstring>
+
 namespace {
 
 // A missing section is added empty before the body, so the passes need not ask.
@@ -21,4 +23,26 @@ TFlatOdf::TFlatOdf(const String& path) {
     styles = Section(root, "office:styles");
     automatic = Section(root, "office:automatic-styles");
     masters = Section(root, "office:master-styles");
+}
+
+bool OneOf(const char* name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (!std::strcmp(name, n)) return true;
+    return false;
+}
+
+bool IsIndex(pugi::xml_node node) {
+    return OneOf(node.name(), {"text:table-of-content", "text:illustration-index", "text:table-index",
+                               "text:object-index", "text:user-index", "text:alphabetical-index", "text:bibliography"});
+}
+
+bool IsContent(pugi::xml_node node) {
+    return OneOf(node.name(), {"text:p", "text:h", "table:table", "text:section", "text:list", "text:numbered-paragraph"}) ||
+           IsIndex(node);
+}
+
+void ForEachAttribute(pugi::xml_node subtree, const std::function<void(pugi::xml_node, pugi::xml_attribute)>& visit) {
+    for (pugi::xml_attribute attribute : subtree.attributes()) visit(subtree, attribute);
+    for (pugi::xml_node child = subtree.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) ForEachAttribute(child, visit);
 }

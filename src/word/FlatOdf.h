@@ -6,6 +6,10 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+#include <initializer_list>
+#include <string>
+
 struct TFlatOdf {
     // Exception naming path and the parser's cause when it cannot be read
     // or is no flat text document.
@@ -19,4 +23,24 @@ struct TFlatOdf {
     pugi::xml_node automatic;  // office:automatic-styles
     pugi::xml_node masters;    // office:master-styles: master pages
     pugi::xml_node text;       // office:body/office:text
+};
+
+// Whether name (of an element or attribute) is among names.
+bool OneOf(const char* name, std::initializer_list<const char*> names);
+
+// Whether node is an index (contents, illustrations, tables, objects,
+// user-defined, alphabetical, bibliography).
+bool IsIndex(pugi::xml_node node);
+// Whether node holds a text's content, as opposed to its declarations
+// (forms, sequences, variables).
+bool IsContent(pugi::xml_node node);
+
+// Calls visit with each attribute in subtree (its root included) and the
+// element that has it.
+void ForEachAttribute(pugi::xml_node subtree, const std::function<void(pugi::xml_node, pugi::xml_attribute)>& visit);
+
+// Collects what pugixml writes.
+struct TXmlText : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };

@@ -86,11 +86,6 @@ std::string Zip(const std::vector<TEntry>& entries) {
     return out;
 }
 
-struct TStringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
 // One part of the package: root element name with the flat document's
 // namespaces and version, and copies of the given sections. Automatic
 // styles go into both parts, as the master pages' and the text's come
@@ -103,7 +98,7 @@ std::string Part(const TFlatOdf& odf, const char* rootName, std::initializer_lis
             root.append_attribute(attribute.name()) = attribute.value();
     for (pugi::xml_node section : sections)
         if (section) root.append_copy(section);
-    TStringWriter writer;
+    TXmlText writer;
     part.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return writer.text;
 }

@@ -8,23 +8,7 @@
 
 namespace {
 
-bool Named(pugi::xml_node node, std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        if (!std::strcmp(node.name(), name)) return true;
-    return false;
-}
-
-bool IsIndex(pugi::xml_node node) {
-    return Named(node, {"text:table-of-content", "text:illustration-index", "text:table-index", "text:object-index",
-                        "text:user-index", "text:alphabetical-index", "text:bibliography"});
-}
-
-// What holds the text's content, as opposed to its declarations (forms,
-// sequences, variables).
-bool IsContent(pugi::xml_node node) {
-    return Named(node, {"text:p", "text:h", "table:table", "text:section", "text:list", "text:numbered-paragraph"}) ||
-           IsIndex(node);
-}
+bool Named(pugi::xml_node node, std::initializer_list<const char*> names) { return OneOf(node.name(), names); }
 
 bool IsBlock(pugi::xml_node node) { return Named(node, {"text:p", "text:h", "table:table"}); }
 

@@ -1,5 +1,7 @@
 #include "StyleReferences.h"
 
+#include "FlatOdf.h"
+
 #include <cstring>
 #include <unordered_map>
 
@@ -85,10 +87,8 @@ TFamily Referred(pugi::xml_node element, const char* attribute) {
 }
 
 bool IsDataStyle(const char* element) {
-    for (const char* e : {"number:number-style", "number:currency-style", "number:percentage-style", "number:date-style",
-                          "number:time-style", "number:boolean-style", "number:text-style"})
-        if (!std::strcmp(element, e)) return true;
-    return false;
+    return OneOf(element, {"number:number-style", "number:currency-style", "number:percentage-style",
+                           "number:date-style", "number:time-style", "number:boolean-style", "number:text-style"});
 }
 
 }  // namespace
@@ -114,12 +114,10 @@ TFamily DefinedFamily(pugi::xml_node element) {
 }
 
 void ForEachReference(pugi::xml_node subtree, const std::function<void(pugi::xml_attribute, TFamily)>& visit) {
-    for (pugi::xml_attribute attribute : subtree.attributes()) {
-        const TFamily family = Referred(subtree, attribute.name());
+    ForEachAttribute(subtree, [&](pugi::xml_node element, pugi::xml_attribute attribute) {
+        const TFamily family = Referred(element, attribute.name());
         if (family != TFamily::None) visit(attribute, family);
-    }
-    for (pugi::xml_node child = subtree.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) ForEachReference(child, visit);
+    });
 }
 
 TStyleIndex::TStyleIndex(pugi::xml_node styles, pugi::xml_node automatic, pugi::xml_node masters) {
