@@ -143,9 +143,13 @@ TEST_F(EngineLifetime, LeftoversOfEndedOwnersGoAtTheNextStartThoseOfLiveOnesStay
     std::vector<std::string> deadSockets, deadFolders;
     {
         TChildProcess dead = StartOwner(documents, "merging", Environment());
-        const std::vector<pid_t> processes = Descendants(dead.Pid());
-        deadSockets = ListeningSockets(processes);
-        ASSERT_EQ(4u, deadSockets.size()) << "two for each engine";
+        // The preparing engine may still be opening its own pipe.
+        std::vector<pid_t> processes;
+        ASSERT_TRUE(Eventually([&] {
+            processes = Descendants(dead.Pid());
+            deadSockets = ListeningSockets(processes);
+            return deadSockets.size() == 4;
+        })) << "two for each engine: " << testing::PrintToString(deadSockets);
         kill(dead.Pid(), SIGSTOP);
         for (pid_t pid : processes) kill(pid, SIGSTOP);
         for (pid_t pid : processes) kill(pid, SIGKILL);
