@@ -139,7 +139,14 @@ void TCopyBatch::Add(std::unique_ptr<TFlatOdf> copy, const TTextEdges& copyEdges
     bytes += size;
 }
 
-bool TCopyBatch::Full() const { return count >= 40 || bytes >= (32u << 20); }
+// Twenty one-page documents go in one insertion at about 1 ms each,
+// against 6 ms alone, so forty lose little to the bound; the size bounds
+// what a folder of large documents keeps in memory.
+bool TCopyBatch::Full() const {
+    constexpr int MostCopies = 40;
+    constexpr uintmax_t MostBytes = 32 << 20;
+    return count >= MostCopies || bytes >= MostBytes;
+}
 
 void TCopyBatch::NoteDefined(pugi::xml_node section) {
     for (pugi::xml_node item : section.children())
