@@ -9,3 +9,6 @@
 #include "FlatOdf.h"
 
 void AddClosingParagraph(TFlatOdf& odf);
+
+// Whether node is such a paragraph.
+bool IsClosingParagraph(pugi::xml_node node);

@@ -1,5 +1,6 @@
 #include "CopyBatch.h"
 
+#include "ClosingParagraph.h"
 #include "OdfPackage.h"
 #include "StyleReferences.h"
 
@@ -104,10 +105,6 @@ pugi::xml_node Child(pugi::xml_node parent, const char* name, pugi::xml_node bef
     return before ? parent.insert_child_before(name, before) : parent.append_child(name);
 }
 
-bool IsClosingParagraph(pugi::xml_node node) {
-    return !std::strcmp(node.name(), "text:p") && !node.first_child() && !node.first_attribute();
-}
-
 pugi::xml_node LastElement(pugi::xml_node parent) {
     pugi::xml_node node = parent.last_child();
     while (node && node.type() != pugi::node_element) node = node.previous_sibling();
@@ -117,9 +114,8 @@ pugi::xml_node LastElement(pugi::xml_node parent) {
 }  // namespace
 
 bool TCopyBatch::Takes(const TFlatOdf& copy) {
-    const auto tied = [](pugi::xml_node node) { return Tied(node); };
     for (pugi::xml_node part : {copy.styles, copy.automatic, copy.masters, copy.text})
-        if (part.find_node(tied)) return false;
+        if (part.find_node(Tied)) return false;
     return AllKnown(copy.styles, [](pugi::xml_node item) { return DefinitionKey(item).has_value(); }) &&
            AllKnown(copy.automatic, [](pugi::xml_node item) { return DefinedFamily(item) != TFamily::None; }) &&
            AllKnown(copy.masters, [](pugi::xml_node item) { return !std::strcmp(item.name(), "style:master-page"); }) &&

@@ -25,7 +25,7 @@ TFlatOdf::TFlatOdf(const String& path) {
     masters = Section(root, "office:master-styles");
 }
 
-bool OneOf(const char* name, std::initializer_list<const char*> names) {
+bool OneOf(const char* name, std::span<const char* const> names) {
     for (const char* n : names)
         if (!std::strcmp(name, n)) return true;
     return false;

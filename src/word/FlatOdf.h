@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 struct TFlatOdf {
@@ -26,7 +27,10 @@ struct TFlatOdf {
 };
 
 // Whether name (of an element or attribute) is among names.
-bool OneOf(const char* name, std::initializer_list<const char*> names);
+bool OneOf(const char* name, std::span<const char* const> names);
+inline bool OneOf(const char* name, std::initializer_list<const char*> names) {
+    return OneOf(name, std::span(names.begin(), names.size()));
+}
 
 // Whether node is an index (contents, illustrations, tables, objects,
 // user-defined, alphabetical, bibliography).

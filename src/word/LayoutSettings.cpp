@@ -26,12 +26,6 @@ const char* const Names[] = {
     "SurroundTextWrapSmall", "TableRowKeep", "TabOverMargin", "TabsRelativeToIndent", "UnbreakableNumberings",
     "UseFormerLineSpacing", "UseFormerObjectPositioning", "UseFormerTextWrapping"};
 
-bool Taken(const char* name) {
-    for (const char* taken : Names)
-        if (!std::strcmp(name, taken)) return true;
-    return false;
-}
-
 uno::Reference<beans::XPropertySet> Service(const uno::Reference<frame::XModel>& document, const char* name) {
     return uno::Reference<beans::XPropertySet>(
         uno::Reference<lang::XMultiServiceFactory>(document, uno::UNO_QUERY_THROW)
@@ -47,7 +41,7 @@ TLayoutSettings ReadLayoutSettings(const TFlatOdf& odf) {
         if (std::strcmp(set.attribute("config:name").value(), "ooo:configuration-settings")) continue;
         for (pugi::xml_node item : set.children("config:config-item")) {
             const char* name = item.attribute("config:name").value();
-            if (Taken(name) && !std::strcmp(item.attribute("config:type").value(), "boolean"))
+            if (OneOf(name, Names) && !std::strcmp(item.attribute("config:type").value(), "boolean"))
                 settings.compatibility.emplace_back(name, !std::strcmp(item.text().get(), "true"));
         }
     }

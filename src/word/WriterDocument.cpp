@@ -190,7 +190,8 @@ void TWriterDocument::InsertFile(const String& path) {
         return;
     }
     InsertPending();
-    WriteOdfPackage(*copy.odf, package.path);
+    // One whose styles were loaded is written already.
+    if (!copy.replacesEngineStyles) WriteOdfPackage(*copy.odf, package.path);
     InsertPackage(package.path, copy.edges);
 }
 
