@@ -86,11 +86,17 @@ bool AllThere(const std::vector<std::string>& paths) {
 TEST_F(EngineLifetime, AnOwnerKilledMidMergeLeavesNothing) {
     const auto documents = OneDocument();
     TChildProcess owner = StartOwner(documents, "merging", Environment());
-    const std::vector<pid_t> engine = Descendants(owner.Pid());
-    const std::vector<std::string> sockets = ListeningSockets(engine);
+    // The preparing engine may still be opening its own pipe.
+    std::vector<pid_t> engine;
+    std::vector<std::string> sockets;
+    ASSERT_TRUE(Eventually([&] {
+        engine = Descendants(owner.Pid());
+        sockets = ListeningSockets(engine);
+        return sockets.size() == 4;
+    })) << "for each engine (the main one and the one preparing sources), the pipe the module connects to and the "
+           "office's own: "
+        << testing::PrintToString(sockets);
     ASSERT_FALSE(engine.empty());
-    ASSERT_EQ(4u, sockets.size()) << "for each engine (the main one and the one preparing sources), the pipe the "
-                                     "module connects to and the office's own";
     ASSERT_FALSE(Leftovers().empty());
 
     kill(owner.Pid(), SIGKILL);
