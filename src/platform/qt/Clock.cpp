@@ -1,7 +1,7 @@
 #include "Clock.h"
 
 #include "QtText.h"
-#include "Serving.h"
+#include "QtServing.h"
 
 #include <QDateTime>
 #include <QLocale>
