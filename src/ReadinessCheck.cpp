@@ -1,6 +1,7 @@
 // The timer-driven check that turns the two field texts into a job: tidy the
 // paths, make sure no Word window is open, validate, scan the folder, report
 // and enable what fits the outcome.
+#include "DocumentNames.h"
 #include "PathHelpers.h"
 #include "Unit1.h"
 #include "WordDetection.h"
@@ -37,8 +38,9 @@ void ScanSourceFolder(TForm1& form) {
     const String result = form.Edit2->Text();
     const TFileIdentity resultFile = FileIdentity(result);
     TSearchRec entry;
-    if (FindFirst(SourcePath + "*.doc", SearchAttr, entry) == 0) {
+    if (FindFirst(SourcePath + DocumentPattern, SearchAttr, entry) == 0) {
         do {
+            if (IsOpenDocumentMark(entry.Name)) continue;
             String path = SourcePath + entry.Name;
             if (!PathsEqual(entry, path, result, resultFile)) DocList->Add(std::move(path));
         } while (FindNext(entry) == 0);

@@ -1,6 +1,6 @@
 #include "Files.h"
 
-#include "TextBytes.h"
+#include "NameMatch.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,56 +28,12 @@ struct SearchHandle {
 
 namespace {
 
-// Glob match of * and ? ('?' is one whole character), ASCII case ignored.
-bool Matches(const char* mask, const char* name, const char* end) {
-    for (; *mask; ++mask) {
-        if (*mask == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (Matches(mask + 1, rest, end)) return true;
-                if (rest == end) return false;
-            }
-        }
-        if (name == end) return false;
-        if (*mask == '?') {
-            do ++name;
-            while (name != end && IsUtf8Continuation(*name));
-            continue;
-        }
-        if (AsciiLower(*mask) != AsciiLower(*name)) return false;
-        ++name;
-    }
-    return name == end;
-}
-
-// Where the name's short form ends: Windows gives a name with a longer
-// extension a short name whose extension is its first three characters,
-// and a search matches short names too ("*.doc" finds "a.docx").
-const char* ShortFormEnd(const char* name, const char* end) {
-    const char* dot = nullptr;
-    for (const char* p = name; p != end; ++p)
-        if (*p == '.') dot = p;
-    if (!dot) return end;
-    const char* cut = dot + 1;
-    for (int characters = 0; cut != end && characters < 3; ++characters) {
-        do ++cut;
-        while (cut != end && IsUtf8Continuation(*cut));
-    }
-    return cut;
-}
-
-bool NameMatches(const String& mask, const char* name) {
-    const char* end = name + std::char_traits<char>::length(name);
-    if (Matches(mask.c_str(), name, end)) return true;
-    const char* shortEnd = ShortFormEnd(name, end);
-    return shortEnd != end && Matches(mask.c_str(), name, shortEnd);
-}
-
 // Regular files and, where the mask asks for them, directories; links are
 // followed. Most file systems give the type with the entry, which spares a
 // look-up per entry.
 bool Wanted(SearchHandle& search, const dirent& entry) {
     const char* name = entry.d_name;
-    if (!NameMatches(search.mask, name)) return false;
+    if (!NameMatches(search.mask.c_str(), name)) return false;
     if (name[0] == '.' && !(search.attr & faHidden)) return false;
     search.inode = entry.d_ino;
     search.plainFile = entry.d_type == DT_REG;

@@ -1,6 +1,6 @@
 #include "automation/Arguments.h"
-#include "uno/UnoText.h"
 #include "automation/WordObjects.h"
+#include "uno/UnoText.h"
 
 #include <com/sun/star/uno/Exception.hpp>
 

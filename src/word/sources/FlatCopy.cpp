@@ -1,7 +1,7 @@
 #include "sources/FlatCopy.h"
 
-#include "uno/MediaDescriptor.h"
 #include "sources/SourceFormat.h"
+#include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
 
 #include <com/sun/star/document/XTypeDetection.hpp>
@@ -34,6 +34,7 @@ public:
         try {
             uno::Reference<util::XCloseable>(model, uno::UNO_QUERY_THROW)->close(true);
         } catch (const uno::Exception&) {
+            // Closed already with the engine that went.
         }
     }
     TModel(const TModel&) = delete;

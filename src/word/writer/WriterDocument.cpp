@@ -1,12 +1,12 @@
 #include "writer/WriterDocument.h"
 
-#include "writer/DocumentSettings.h"
-#include "uno/MediaDescriptor.h"
-#include "sources/FlatCopy.h"
+#include "engine/TempFolders.h"
 #include "odf/OdfPackage.h"
 #include "odf/SourceTransform.h"
-#include "engine/TempFolders.h"
+#include "sources/FlatCopy.h"
+#include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
+#include "writer/DocumentSettings.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>

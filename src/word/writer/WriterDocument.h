@@ -3,9 +3,9 @@
 #pragma once
 
 #include "odf/CopyBatch.h"
+#include "odf/StyleNaming.h"
 #include "sources/FolderOrder.h"
 #include "sources/SourcePool.h"
-#include "odf/StyleNaming.h"
 #include "SysUtils.h"
 
 #include <com/sun/star/frame/XDesktop2.hpp>
