@@ -3,6 +3,7 @@
 #pragma once
 
 #include "odf/CopyBatch.h"
+#include "odf/LayoutSettings.h"
 #include "odf/StyleNaming.h"
 #include "sources/FolderOrder.h"
 #include "sources/SourcePool.h"
@@ -13,6 +14,7 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <optional>
+#include <vector>
 
 class TWriterDocument {
 public:
@@ -42,6 +44,11 @@ public:
     void SaveAsWord97(const String& path);
     // Closes the document without asking, dropping unsaved changes.
     void Close();
+    // Makes the document again in another engine, the one it was in being
+    // gone: what went in goes in again, in order, and what was gathered
+    // still waits.
+    void Rebuild(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+                 const css::uno::Reference<css::uno::XComponentContext>& context);
 
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
@@ -79,6 +86,16 @@ private:
     // gathered to go in as one (see CopyBatch.h) before anything else is
     // done with the document.
     TCopyBatch batch;
+    // What was done to the model, in order, for a rebuild: the layout
+    // settings of the first source, then packages inserted, styles loaded
+    // from one, and page breaks made. The packages stay in folder.
+    std::optional<TLayoutSettings> layout;
+    struct TStep {
+        enum { Package, Styles, Break } kind;
+        String package;
+        TTextEdges edges;
+    };
+    std::vector<TStep> journal;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
@@ -97,6 +114,9 @@ private:
     void Select(const css::uno::Reference<css::text::XTextCursor>& at);
     // Makes the page break asked for, if one is pending.
     void MakePendingBreak();
+    void MakeBreak();
+    // A new empty model, shown unless hidden.
+    void LoadModel();
     // Inserts the copies gathered.
     void InsertPending();
     // Inserts the package at the selection, which then follows it, where
