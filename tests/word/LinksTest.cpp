@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -69,17 +70,21 @@ fs::path Followed(const std::string& link, const fs::path& folder) {
     return fs::weakly_canonical(folder / Unescaped(link));
 }
 
-TEST(Links, KeepTheirTargetsInAResultElsewhere) {
-    const TempDir dir;
+// The sources in dir's "sources", beside the files they link to:
+// relative.doc and relative.docx link to them relatively, absolute.doc to
+// a file elsewhere by its URL, which is returned.
+std::string MakeSources(const TempDir& dir) {
     const fs::path sources = dir.Path("sources"), far = dir.Write("elsewhere/far.txt", "far");
     dir.Write("sources/near.txt", "near");
     dir.Write("sources/pic.png", std::string(Png, sizeof Png - 1));
-    // Written where the copies would be if a relative link were taken from
-    // them, so that a link gone astray would find no file either.
+    // The engine converting a document writes its links relative to where
+    // the document goes: beside their files, the links are "near.txt".
     const fs::path flat = dir.Write("flat/relative.fodt", Fodt("../sources/near.txt", "../sources/pic.png"));
     Convert({flat}, "doc:MS Word 97", sources, dir);
     Convert({flat}, "docx:MS Word 2007 XML", sources, dir);
-    // An engine that keeps links as they are writes the absolute one.
+    const std::vector<std::string> relative = FieldLinks(sources / "relative.doc", dir);
+    EXPECT_NE(relative.end(), std::find(relative.begin(), relative.end(), "near.txt")) << "the source has no relative link";
+    // One that keeps links as they are writes an absolute one.
     const TempDir absoluteWriter;
     absoluteWriter.Write("profile/user/registrymodifications.xcu", R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry">
@@ -90,8 +95,14 @@ TEST(Links, KeepTheirTargetsInAResultElsewhere) {
     Convert({dir.Write("flat/absolute.fodt", Fodt(farUrl, "file://" + (sources / "pic.png").string()))},
             "doc:MS Word 97", sources, absoluteWriter);
     const std::vector<std::string> absolute = FieldLinks(sources / "absolute.doc", dir);
-    ASSERT_NE(absolute.end(), std::find(absolute.begin(), absolute.end(), farUrl)) << "the source has no absolute link";
+    EXPECT_NE(absolute.end(), std::find(absolute.begin(), absolute.end(), farUrl)) << "the source has no absolute link";
+    return farUrl;
+}
 
+TEST(Links, KeepTheirTargetsInAResultElsewhere) {
+    const TempDir dir;
+    const std::string farUrl = MakeSources(dir);
+    const fs::path sources = dir.Path("sources");
     const fs::path result = dir.Path("result/merged.doc");
     fs::create_directories(result.parent_path());
     MergeDocuments({(sources / "absolute.doc").string(), (sources / "relative.doc").string(),
