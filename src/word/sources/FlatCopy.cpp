@@ -8,8 +8,10 @@
 #include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/XOutputStream.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/ucb/SimpleFileAccess.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <unistd.h>
@@ -68,6 +70,23 @@ void Load(const uno::Reference<frame::XModel>& model, const uno::Sequence<beans:
     }
 }
 
+// The copy goes through a stream the engine writes to the file, not to the
+// file's URL: a document stored at a place has its links written relative
+// to that place, and a copy is made in one temporary folder, moved to
+// another and read back as a package, whose relative links start inside
+// the package. Stored with no place of its own, every link stays the
+// absolute one the engine read: a relative one as the source meant it,
+// from the source's own folder.
+void StoreFlat(const uno::Reference<uno::XComponentContext>& context, const uno::Reference<frame::XModel>& model,
+               const String& copy) {
+    const uno::Reference<io::XOutputStream> stream =
+        ucb::SimpleFileAccess::create(context)->openFileWrite(FileUrl(copy));
+    uno::Reference<frame::XStorable>(model, uno::UNO_QUERY_THROW)
+        ->storeToURL("private:stream",
+                     With(StoreOptions("OpenDocument Text Flat XML"), Property("OutputStream", stream)));
+    stream->closeOutput();
+}
+
 }  // namespace
 
 bool TFileState::operator==(const TFileState& other) const {
@@ -89,8 +108,7 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
     const TModel source(context);
     Load(source.model, descriptor, path);
     CheckReadAsWhatItIs(path, source.model);
-    uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
-        ->storeToURL(FileUrl(copy), StoreOptions("OpenDocument Text Flat XML"));
+    StoreFlat(context, source.model, copy);
     return state;
 }
 
