@@ -1,6 +1,7 @@
 #include "FlatCopy.h"
 
 #include "MediaDescriptor.h"
+#include "OleLinks.h"
 #include "SourceFormat.h"
 #include "UnoText.h"
 
@@ -67,6 +68,8 @@ void Load(const uno::Reference<frame::XModel>& model, const uno::Sequence<beans:
     }
 }
 
+constexpr const char* FlatFilterName = "OpenDocument Text Flat XML";
+
 }  // namespace
 
 bool TFileState::operator==(const TFileState& other) const {
@@ -85,11 +88,14 @@ TFileState InsertableFile(const String& path) {
 TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, const String& path, const String& copy) {
     const TFileState state = InsertableFile(path);
     const auto descriptor = Detected(context, path);
-    const TModel source(context);
-    Load(source.model, descriptor, path);
-    CheckReadAsWhatItIs(path, source.model);
-    uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
-        ->storeToURL(FileUrl(copy), StoreOptions("OpenDocument Text Flat XML"));
+    {
+        const TModel source(context);
+        Load(source.model, descriptor, path);
+        CheckReadAsWhatItIs(path, source.model);
+        uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
+            ->storeToURL(FileUrl(copy), StoreOptions(FlatFilterName));
+    }
+    DropOleStorageNames(copy);
     return state;
 }
 
