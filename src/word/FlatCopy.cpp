@@ -23,6 +23,11 @@ using namespace css;
 
 namespace {
 
+struct TRemovedFile {
+    String path;
+    ~TRemovedFile() { unlink(path.c_str()); }
+};
+
 // A new text document model of the engine's, closed with this object. An
 // engine gone meanwhile has closed it already, and the caller's own error
 // says so.
@@ -70,6 +75,24 @@ void Load(const uno::Reference<frame::XModel>& model, const uno::Sequence<beans:
 
 constexpr const char* FlatFilterName = "OpenDocument Text Flat XML";
 
+// The result is a Word file, and a part of it that the DOC export cannot
+// write fails the whole save: so the copy, read as it is when inserted, is
+// stored as a Word file once, and its source fails now if it cannot be.
+void CheckWritesAsWord(const uno::Reference<uno::XComponentContext>& context, const String& path, const String& copy) {
+    const TModel reread(context);
+    Load(reread.model,
+         With(With(LoadOptions(true, true), Property("URL", FileUrl(copy))),
+              Property("FilterName", rtl::OUString::createFromAscii(FlatFilterName))),
+         copy);
+    const TRemovedFile trial{copy + ".doc"};
+    try {
+        uno::Reference<frame::XStorable>(reread.model, uno::UNO_QUERY_THROW)
+            ->storeToURL(FileUrl(trial.path), StoreOptions("MS Word 97"));
+    } catch (const uno::Exception&) {
+        throw Exception("the engine cannot write " + path + " in a Word document: " + CaughtUnoError());
+    }
+}
+
 }  // namespace
 
 bool TFileState::operator==(const TFileState& other) const {
@@ -96,6 +119,7 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
             ->storeToURL(FileUrl(copy), StoreOptions(FlatFilterName));
     }
     DropOleStorageNames(copy);
+    CheckWritesAsWord(context, path, copy);
     return state;
 }
 
