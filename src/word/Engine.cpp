@@ -13,7 +13,8 @@ using namespace css;
 TEngine::TEngine() : pool(TSourcePool::DefaultSize()) {
     link.Connect();
     premade = std::async(std::launch::async, [this] {
-        return std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), false, &pool);
+        return std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), link.Process().Profile(), false,
+                                                 &pool);
     });
 }
 
@@ -38,7 +39,8 @@ std::shared_ptr<TWriterDocument> TEngine::AddDocument() {
         document->Close();
         document.reset();
     }
-    if (!document) document = std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), visible, &pool);
+    if (!document) document = std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), link.Process().Profile(),
+                                                                 visible, &pool);
     documents.push_back(document);
     return document;
 }

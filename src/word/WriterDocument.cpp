@@ -6,6 +6,7 @@
 #include "LayoutSettings.h"
 #include "OdfPackage.h"
 #include "SourceTransform.h"
+#include "StoreLeftovers.h"
 #include "TempFolders.h"
 #include "UnoText.h"
 
@@ -83,8 +84,9 @@ void AddEngineStyles(const uno::Reference<frame::XModel>& model, TResultStyles& 
 }  // namespace
 
 TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop,
-                                 const uno::Reference<uno::XComponentContext>& context, bool visible, TSourcePool* pool)
-    : desktop(desktop), context(context), folder(MakeFolder()), pool(pool), visible(visible) {
+                                 const uno::Reference<uno::XComponentContext>& context, const String& profile,
+                                 bool visible, TSourcePool* pool)
+    : desktop(desktop), context(context), profile(profile), folder(MakeFolder()), pool(pool), visible(visible) {
     try {
         model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(!visible)),
                   uno::UNO_QUERY_THROW);
@@ -314,6 +316,8 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         RemoveTrailing(at);
         Select(at);
     }
+    RemoveStaleLock(path);
+    const TStoreLeftovers leftovers(path, profile);
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
         struct stat status;
@@ -322,6 +326,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         // A store that failed half way (a full disk) leaves a torn file that
         // must not pass for the result.
         unlink(path.c_str());
+        leftovers.Remove();
         throw;
     }
 }
