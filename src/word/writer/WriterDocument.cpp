@@ -1,5 +1,6 @@
 #include "writer/WriterDocument.h"
 
+#include "engine/StoreLeftovers.h"
 #include "engine/TempFolders.h"
 #include "odf/OdfPackage.h"
 #include "odf/SourceTransform.h"
@@ -97,8 +98,9 @@ bool RemoveEmptyParagraph(const uno::Reference<text::XTextRange>& at) {
 }  // namespace
 
 TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop,
-                                 const uno::Reference<uno::XComponentContext>& context, bool visible, TSourcePool* pool)
-    : desktop(desktop), context(context), folder(MakeFolder()), pool(pool), visible(visible) {
+                                 const uno::Reference<uno::XComponentContext>& context, const String& profile,
+                                 bool visible, TSourcePool* pool)
+    : desktop(desktop), context(context), profile(profile), folder(MakeFolder()), pool(pool), visible(visible) {
     try {
         LoadModel();
         AddEngineStyles(model, styles);
@@ -123,9 +125,10 @@ void TWriterDocument::LoadModel() {
 // The styles the target has are known already; the engine's own are the
 // same in every engine.
 void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop,
-                              const uno::Reference<uno::XComponentContext>& newContext) {
+                              const uno::Reference<uno::XComponentContext>& newContext, const String& newProfile) {
     desktop = newDesktop;
     context = newContext;
+    profile = newProfile;
     model.clear();
     selection.clear();
     body.clear();
@@ -373,6 +376,8 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         RemoveTrailing(at);
         Select(at);
     }
+    RemoveStaleLock(path);
+    const TStoreLeftovers leftovers(path, profile);
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
         struct stat status;
@@ -381,6 +386,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         // A store that failed half way (a full disk) leaves a torn file that
         // must not pass for the result.
         unlink(path.c_str());
+        leftovers.Remove();
         throw;
     }
 }

@@ -18,10 +18,12 @@
 
 class TWriterDocument {
 public:
-    // A new empty document, hidden unless visible; pool, which must outlive
-    // it, prepares the sources expected next.
+    // A new empty document, hidden unless visible, of the engine whose
+    // profile is given; pool, which must outlive it, prepares the sources
+    // expected next.
     TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop,
-                    const css::uno::Reference<css::uno::XComponentContext>& context, bool visible, TSourcePool* pool);
+                    const css::uno::Reference<css::uno::XComponentContext>& context, const String& profile,
+                    bool visible, TSourcePool* pool);
     ~TWriterDocument();
     TWriterDocument(const TWriterDocument&) = delete;
     TWriterDocument& operator=(const TWriterDocument&) = delete;
@@ -40,7 +42,9 @@ public:
     // The view's css::view::DocumentZoomType.
     sal_Int16 ZoomType();
     void SetZoomType(sal_Int16 type);
-    // Stores the document as Word 97-2003 at path, which it then belongs to.
+    // Stores the document as Word 97-2003 at path, which it then belongs to;
+    // a failed store leaves neither the engine's lock nor its temporary
+    // files there.
     void SaveAsWord97(const String& path);
     // Closes the document without asking, dropping unsaved changes.
     void Close();
@@ -48,12 +52,14 @@ public:
     // gone: what went in goes in again, in order, and what was gathered
     // still waits.
     void Rebuild(const css::uno::Reference<css::frame::XDesktop2>& desktop,
-                 const css::uno::Reference<css::uno::XComponentContext>& context);
+                 const css::uno::Reference<css::uno::XComponentContext>& context, const String& profile);
 
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
     css::uno::Reference<css::uno::XComponentContext> context;
     css::uno::Reference<css::frame::XModel> model;
+    // Which the engine's lock files beside the documents it stores name.
+    String profile;
     // Inserted documents so far.
     int insertions = 0;
     // The styles the documents inserted so far have brought.
