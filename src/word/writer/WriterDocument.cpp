@@ -352,9 +352,9 @@ void TWriterDocument::MakeBreak() {
     Select(at);
 }
 
-sal_Int16 TWriterDocument::ZoomType() {
-    InsertPending();
-    ReleaseLayout();
+// The view's settings do not depend on the text, so the copies gathered
+// stay gathered.
+sal_Int16 TWriterDocument::ZoomType() const {
     sal_Int16 type = 0;
     ViewSettings(Model())->getPropertyValue("ZoomType") >>= type;
     return type;

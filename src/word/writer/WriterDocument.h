@@ -1,5 +1,12 @@
 // One Writer document of the engine and the operations Word's object model
 // needs of it, at the document's view cursor (Word's selection).
+//
+// A hidden document gathers the copies of its sources to insert them as one
+// (see CopyBatch.h). They go in before anything else is done with the
+// document: InsertFile with a copy that cannot be gathered or that replaces
+// the engine's styles, or once the batch is full; a page break made;
+// SetVisible, SetZoomType and SaveAsWord97. Only those calls can fail on a
+// gathered copy; GoToEnd and ZoomType leave them gathered.
 #pragma once
 
 #include "odf/CopyBatch.h"
@@ -40,7 +47,7 @@ public:
     // (made once something other than a document follows).
     void InsertNextPageBreak();
     // The view's css::view::DocumentZoomType.
-    sal_Int16 ZoomType();
+    sal_Int16 ZoomType() const;
     void SetZoomType(sal_Int16 type);
     // Stores the document as Word 97-2003 at path, which it then belongs to;
     // a failed store leaves neither the engine's lock nor its temporary
