@@ -19,8 +19,7 @@ std::string FodtText(const TFodtParts& parts) {
  xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
-)" + Section("office:font-face-decls", parts.fonts) +
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text" )" + parts.namespaces + ">\n" + Section("office:font-face-decls", parts.fonts) +
            Section("office:styles", parts.styles) + Section("office:automatic-styles", parts.automatic) +
            Section("office:master-styles", parts.masters) + "<office:body><office:text>" + parts.text +
            "</office:text></office:body></office:document>\n";

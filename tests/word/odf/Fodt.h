@@ -8,8 +8,9 @@
 #include <string>
 
 // The sections of a flat text document; an empty one is left out.
+// namespaces: declarations the root has besides the usual ones.
 struct TFodtParts {
-    std::string fonts{}, styles{}, automatic{}, masters{}, text{};
+    std::string fonts{}, styles{}, automatic{}, masters{}, text{}, namespaces{};
 };
 
 std::string FodtText(const TFodtParts& parts);
