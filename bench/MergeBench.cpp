@@ -7,8 +7,8 @@
 // takes its real 2 s, as in a run, where the engine makes ready meanwhile
 // (its start phase then holds the 2 s).
 #include "Automation.h"
-#include "ModuleServer.h"
 #include "Measure.h"
+#include "ModuleServer.h"
 #include "Toolkit.h"
 #include "Unit1.h"
 #include "VirtualClock.h"

@@ -2,9 +2,9 @@
 // engine started as the Word module starts it, with no automation layer:
 // the floor for what the module's run can cost.
 #include "engine/EngineProcess.h"
-#include "uno/MediaDescriptor.h"
-#include "Measure.h"
 #include "engine/UnoBridge.h"
+#include "Measure.h"
+#include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>

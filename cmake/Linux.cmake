@@ -4,6 +4,9 @@
 # The "Word.Application" automation server on LibreOffice Writer, a module
 # loaded at run time so that the program starts without LibreOffice.
 add_subdirectory(src/word)
+if(QB_TESTS OR QB_BENCH)
+  add_subdirectory(tests/support)
+endif()
 if(QB_BENCH)
   add_subdirectory(bench)
 endif()

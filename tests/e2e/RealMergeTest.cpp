@@ -2,9 +2,9 @@
 // changes between the check and the merge or the engine cannot be loaded:
 // only the documents affected fail, and the program stays usable.
 #include "Automation.h"
-#include "ModuleServer.h"
 #include "Documents.h"
 #include "FormFixture.h"
+#include "ModuleServer.h"
 
 #include <QLocale>
 #include <QPushButton>
@@ -171,6 +171,21 @@ TEST_F(RealMergeTest, ANameThatIsNotUtf8IsMergedAndLoggedWithReplacementCharacte
     EXPECT_EQ(log[5].rfind("Записан ", 0), 0u) << log[5];
     ExpectInOrder({"alpha words", "bravo words", "charlie words", "delta words"},
                   DocText(out.Folder() + "next.doc", scratch));
+}
+
+// An office program that has a source open keeps a mark beside it, which
+// names whoever opened it: LibreOffice's lock file, Word's owner file.
+TEST_F(RealMergeTest, MarksOfDocumentsOpenElsewhereAreNeitherCountedNorMerged) {
+    docs.Write(".~lock.b.doc#", "Ivan Markov,markov-host,/home/markov/.config/libreoffice/4;");
+    docs.Write("~$c.doc", "Ivan Markov");
+    Form1->Edit2->SetText(out.Folder() + "marks.doc");
+    clock->Advance(2000);
+    EXPECT_EQ(Form1->Memo1->Line(0), "В папке " + docs.Folder() + " найдено 3 файлов MS Word");
+    const Lines log = Merge();
+    EXPECT_EQ(log.back().rfind("Word закрыт", 0), 0u) << testing::PrintToString(log);
+    const String text = DocText(out.Path("marks.doc"), scratch);
+    ExpectInOrder({"alpha words", "bravo words", "charlie words"}, text);
+    EXPECT_EQ(text.find("Markov"), String::npos) << text;
 }
 
 // The scan lists .docx and .docm beside .doc, as a search over short names

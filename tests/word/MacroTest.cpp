@@ -5,10 +5,10 @@
 #include "Automation.h"
 #include "Documents.h"
 #include "engine/EngineProcess.h"
-#include "Engines.h"
-#include "uno/MediaDescriptor.h"
-#include "TempDir.h"
 #include "engine/UnoBridge.h"
+#include "Engines.h"
+#include "TempDir.h"
+#include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>

@@ -1,6 +1,6 @@
 #include "automation/Arguments.h"
-#include "WordModel.h"
 #include "automation/WordObjects.h"
+#include "WordModel.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The module's one export, through which the program creates the server.
 #include "automation/Arguments.h"
-#include "uno/UnoText.h"
 #include "automation/WordObjects.h"
+#include "uno/UnoText.h"
 
 #include <com/sun/star/uno/Exception.hpp>
 

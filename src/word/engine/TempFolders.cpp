@@ -96,5 +96,6 @@ void RemoveDeadOwnersLeftovers() {
     try {
         RemoveAbandoned(TempFolder(), "quirebind-", RemovePipesOf);
     } catch (const std::exception&) {
+        // The next engine's start sweeps again.
     }
 }

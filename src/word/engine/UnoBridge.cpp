@@ -1,7 +1,7 @@
 #include "engine/UnoBridge.h"
 
-#include "uno/UnoText.h"
 #include "engine/WatchedConnection.h"
+#include "uno/UnoText.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>

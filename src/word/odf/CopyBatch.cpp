@@ -1,8 +1,8 @@
 #include "odf/CopyBatch.h"
 
-#include "odf/TextEdges.h"
 #include "odf/OdfPackage.h"
 #include "odf/StyleReferences.h"
+#include "odf/TextEdges.h"
 
 #include <cstring>
 #include <map>

@@ -1,11 +1,11 @@
 #include "odf/SourceTransform.h"
 
-#include "odf/TextEdges.h"
 #include "odf/DefaultStyles.h"
 #include "odf/DefaultTabStops.h"
 #include "odf/FlatOdf.h"
 #include "odf/ImageFallbacks.h"
 #include "odf/StyleNaming.h"
+#include "odf/TextEdges.h"
 #include "odf/UnusedStyles.h"
 
 #include <utility>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "odf/LayoutSettings.h"
-#include "odf/TextEdges.h"
 #include "odf/StyleNaming.h"
+#include "odf/TextEdges.h"
 #include "SysUtils.h"
 
 #include <memory>

@@ -1,19 +1,20 @@
 #include "sources/FolderOrder.h"
 
+#include "DocumentNames.h"
+#include "posix/NameMatch.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace {
 
-// The names the run lists: an extension beginning with "doc" in any
-// letter case. Only regular files: anything else could hang an engine.
+// The names the run lists, as the program's scan finds them. Only regular
+// files: anything else could hang an engine.
 bool Document(const String& folder, const char* name) {
-    const char* dot = std::strrchr(name, '.');
-    if (!dot || strncasecmp(dot + 1, "doc", 3) != 0) return false;
+    if (!NameMatches(DocumentPattern, name) || IsOpenDocumentMark(name)) return false;
     struct stat status;
     return stat((folder + name).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }

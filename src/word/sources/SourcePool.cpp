@@ -1,10 +1,14 @@
 #include "sources/SourcePool.h"
 
+#include "uno/UnoText.h"
+
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,10 +137,13 @@ void TSourcePool::Work(TEngine& engine) {
     try {
         engine.Connect();
         folder = engine.Process().Profile() + "/copies";
-        if (mkdir(folder.c_str(), 0700) != 0) return;
+        if (mkdir(folder.c_str(), 0700) != 0)
+            throw Exception(String("cannot make the folder of its copies: ") + std::strerror(errno));
         if (Idle()) WarmUp(engine.Context(), folder);
-    } catch (...) {
-        return;
+    } catch (const std::exception& e) {
+        return Retire(e.what());
+    } catch (const css::uno::Exception&) {
+        return Retire(CaughtUnoError());
     }
     std::unique_lock lock(mutex);
     for (;;) {
@@ -148,8 +155,16 @@ void TSourcePool::Work(TEngine& engine) {
         if (stopping) return;
         if (!Make(job, engine.Context(), folder, lock)) try {
                 engine.Process().CheckRunning();
-            } catch (...) {
-                return;
+            } catch (const std::exception& e) {
+                lock.unlock();
+                return Retire(e.what());
             }
     }
+}
+
+// The run goes on without the engine, whose sources the main engine makes
+// at their turn; what ended it is told, so that a slow run can be explained.
+void TSourcePool::Retire(const String& cause) {
+    const std::lock_guard lock(mutex);
+    if (!stopping) std::fprintf(stderr, "quirebind: a preparing engine stopped: %s\n", cause.c_str());
 }

@@ -65,6 +65,7 @@ private:
     int made = 0;
 
     void Work(TEngine& engine);
+    void Retire(const String& cause);
     std::list<TJob>::iterator Queued();
     // Has context store the copy of job, in folder, with the lock held
     // only around it; whether it could.
