@@ -90,6 +90,8 @@ struct TConnected {
 };
 
 const TBytes Reply = {0x80};
+// A block's header saying that no body follows.
+const TBytes EmptyBlock(8, 0);
 
 // The first bytes of each message's header: its flags, then the function
 // id in as many bytes as the flags say. Release goes oneway, with function
@@ -146,7 +148,7 @@ TEST(WatchedConnectionTest, OnlyRepliesReadEndTheWait) {
 // whole, a block with an empty body among them, whatever the cuts.
 TEST(WatchedConnectionTest, BlocksCutAnywhereAreCountedOnce) {
     TBytes stream = Block({0xC0, 0x05});
-    for (const TBytes& more : {TBytes{0, 0, 0, 0, 0, 0, 0, 0}, Block({0x02}), Block({0x41, 0x07})})
+    for (const TBytes& more : {EmptyBlock, Block({0x02}), Block({0x41, 0x07})})
         stream.insert(stream.end(), more.begin(), more.end());
     TBytes replies = Block(Reply);
     replies.insert(replies.end(), replies.begin(), replies.end());
@@ -176,19 +178,21 @@ TEST(WatchedConnectionTest, AStalledCallGetsTheCauseAndLaterCallsFailAtOnce) {
     const struct {
         const char* name;
         TEngineEnd::TClose close;
-        bool stalled, midBlock;
+        bool stalled;
+        TBytes lastRead;
         bool disposed;
     } cases[] = {
-        {"stalled, the pipe read empty", TEngineEnd::TClose::ReadsNothing, true, false, true},
-        {"stalled, the pipe's read throws", TEngineEnd::TClose::Throws, true, false, true},
-        {"stalled, the pipe closed mid-block", TEngineEnd::TClose::ReadsNothing, true, true, false},
-        {"not stalled", TEngineEnd::TClose::ReadsNothing, false, false, false},
-        {"not stalled, the pipe's read throws", TEngineEnd::TClose::Throws, false, false, false},
+        {"stalled, the pipe read empty", TEngineEnd::TClose::ReadsNothing, true, {}, true},
+        {"stalled, the pipe's read throws", TEngineEnd::TClose::Throws, true, {}, true},
+        {"stalled, the pipe closed after an empty block", TEngineEnd::TClose::ReadsNothing, true, EmptyBlock, true},
+        {"stalled, the pipe closed mid-block", TEngineEnd::TClose::ReadsNothing, true, {0, 0, 0, 9, 0}, false},
+        {"not stalled", TEngineEnd::TClose::ReadsNothing, false, {}, false},
+        {"not stalled, the pipe's read throws", TEngineEnd::TClose::Throws, false, {}, false},
     };
     for (const auto& k : cases) {
         TConnected c(k.close);
         c.connection->write(Bytes(Block({0x03})));
-        if (k.midBlock) c.engine->queued.push_back(TBytes{0, 0, 0, 9, 0});
+        if (!k.lastRead.empty()) c.engine->queued.push_back(k.lastRead);
         if (k.stalled) {
             c.time->Advance(1s);
             std::promise<void> ended;
