@@ -31,7 +31,8 @@ public:
     bool Stalled() const;
     // True once a call has waited past the bound, even if it has failed since.
     bool HasStalled() const;
-    // When the oldest call awaiting its reply will have waited the bound;
+    // When the calls awaiting replies stall unless a reply comes first: the
+    // bound after the first of them went out or the last reply came in;
     // none while no call awaits one.
     std::optional<TClock::time_point> StallsAt() const;
     // Why calls fail once stalled.
