@@ -1,5 +1,6 @@
 #include "Fodt.h"
 
+#include "FlatOdfOpening.h"
 #include "TempDir.h"
 
 namespace {
@@ -11,15 +12,7 @@ std::string Section(const char* name, const std::string& content) {
 }  // namespace
 
 std::string FodtText(const TFodtParts& parts) {
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text" )" + parts.namespaces + ">\n" + Section("office:font-face-decls", parts.fonts) +
+    return FlatOdfOpening(parts.namespaces) + Section("office:font-face-decls", parts.fonts) +
            Section("office:styles", parts.styles) + Section("office:automatic-styles", parts.automatic) +
            Section("office:master-styles", parts.masters) + "<office:body><office:text>" + parts.text +
            "</office:text></office:body></office:document>\n";
