@@ -27,6 +27,15 @@ void TWinControl::CollectTabChain(std::vector<const TWinControl*>& chain) const 
     }
 }
 
+TWinControl* TWinControl::DropTarget(const String& path) {
+    for (TWinControl* control = this; control; control = control->parent) {
+        bool takes = false;
+        if (control->OnDragOver) Application->Dispatch([&] { takes = control->OnDragOver(control, path); });
+        if (takes) return control;
+    }
+    return nullptr;
+}
+
 void TEdit::TextChanged() {
     String now = Text();
     if (now == last) return;

@@ -23,6 +23,10 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+// A file or folder dragged onto a control from the desktop: whether the
+// control takes path, and its drop there.
+using TDragOverEvent = std::function<bool(TObject* Sender, const String& path)>;
+using TDragDropEvent = std::function<void(TObject* Sender, const String& path)>;
 
 // Anything a form owns; the form frees it.
 class TComponent : public TObject {};
@@ -38,7 +42,19 @@ public:
     // disabled or not on screen.
     void SetFocus();
     void SetTabOrder(int order) { tabOrder = order; }
+    // What assistive technology reads for the control; a control with a
+    // caption is named by it unless given a name.
+    void SetAccessibleName(const String& name);
+    void SetAccessibleDescription(const String& description);
     TForm* Form() const { return form; }
+    // A single file or folder dragged from the desktop goes to the first of
+    // the control under the pointer and its parents whose OnDragOver takes
+    // it, and is dropped there; when none takes it, the drop is refused.
+    // Drags of anything else keep the native control's own handling.
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    // The control that takes path dropped on this one, or nullptr.
+    TWinControl* DropTarget(const String& path);
     // The backend's window behind the control, for the toolkit and for tests.
     TNativeControl& Native() const { return *native; }
 
@@ -54,6 +70,7 @@ protected:
 private:
     std::unique_ptr<TNativeControl> native;
     TForm* form;
+    TWinControl* parent = nullptr;
     std::vector<TWinControl*> children;
     int tabOrder = 0;
 };
@@ -61,6 +78,7 @@ private:
 class TGroupBox : public TWinControl {
 public:
     explicit TGroupBox(TWinControl* parent);
+    String Caption() const;
     void SetCaption(const String& caption);
 };
 
@@ -123,6 +141,16 @@ private:
     std::unique_ptr<TTickSource> source;
     bool enabled = false;
     int interval = 1000;
+};
+
+// Shows the busy cursor over the program's windows while it lives, for
+// work during which they take no input.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
 // A fixed-size top-level window with the close box only.
