@@ -14,6 +14,7 @@ add_library(qb_platform STATIC
   src/platform/win32/Files.cpp
   src/platform/win32/Lists.cpp
   src/platform/win32/Registry.cpp
+  src/platform/win32/ResultLock.cpp
   src/platform/win32/Serving.cpp
   src/platform/win32/SysUtils.cpp
   src/platform/win32/Toolkit.cpp

@@ -4,6 +4,7 @@
 #include "Automation.h"
 #include "Clock.h"
 #include "PathHelpers.h"
+#include "ResultLock.h"
 #include "Unit1.h"
 #include "WordModel.h"
 
@@ -38,34 +39,64 @@ private:
     std::vector<Variant> objects;
 };
 
+// What a run left of an earlier result, put in order from the run's record:
+// once the new result was written the earlier one goes, else it is put back
+// in its place. A file under the aside name that is not the one the run
+// moved there is someone else's and stays.
+void Settle(const String& path, const TRunRecord& record) {
+    if (record.Aside.empty()) return;
+    const String aside = FolderPart(path) + record.Aside;
+    if (!(FileIdentity(aside) == record.AsideFile)) return;
+    if (record.Saved) {
+        RemoveFile(aside);
+    } else {
+        RemoveFile(path);
+        RenameFile(aside, path);
+    }
+}
+
 // An earlier result, kept out of the way while the run builds the new one:
 // removed once the new one is saved, put back when the run saves none. One
 // that cannot be moved is deleted, so that it never passes for the new one.
+// Each step is recorded before it is taken, so that whoever next holds the
+// lock can settle what a run killed half way left (see Settle).
 class OldResult {
 public:
-    explicit OldResult(const String& path) : path(path) {
+    OldResult(const String& path, TResultLock& lock) : path(path), lock(lock) {
+        Settle(path, lock.Left());
+        lock.Record({});
         if (!FileExists(path)) return;
-        for (int n = 1; n <= 100 && aside.empty(); ++n) {
-            const String name = path + (n == 1 ? ".old" : ".old-" + IntToStr(n));
-            if (RenameFile(path, name)) aside = name;
+        const TFileIdentity earlier = FileIdentity(path);
+        for (int n = 1; n <= 100 && record.Aside.empty(); ++n) {
+            const String name = NamePart(path) + (n == 1 ? ".old" : ".old-" + IntToStr(n));
+            lock.Record({name, earlier, false});
+            if (RenameFile(path, FolderPart(path) + name)) record = {name, earlier, false};
         }
-        if (aside.empty()) RemoveFile(path);
+        lock.Record(record);
+        if (record.Aside.empty()) RemoveFile(path);
     }
     ~OldResult() {
-        if (aside.empty()) return;
-        RemoveFile(path);
-        RenameFile(aside, path);
+        Settle(path, record);
+        try {
+            lock.Record({});
+        } catch (...) {
+            // The lock and its record go with the run all the same.
+        }
     }
     OldResult(const OldResult&) = delete;
     OldResult& operator=(const OldResult&) = delete;
     void Replaced() {
-        if (!aside.empty()) RemoveFile(aside);
-        aside.clear();
+        record.Saved = true;
+        lock.Record(record);
+        Settle(path, record);
+        record = {};
+        lock.Record(record);
     }
 
 private:
     const String path;
-    String aside;
+    TResultLock& lock;
+    TRunRecord record;
 };
 
 // The index of the last entry the run inserts, -1 when there is none.
@@ -146,8 +177,8 @@ void CloseWord(TForm1& form, Variant& WordApp, Held& held) {
     WordApp.Clear();
 }
 
-void RunWord(TForm1& form, Variant& WordApp, Held& held) {
-    OldResult old(DestFile);
+void RunWord(TForm1& form, Variant& WordApp, Held& held, TResultLock& lock) {
+    OldResult old(DestFile, lock);
     WordApp = CreateOleObject("Word.Application");
     Sleep(StartDelayMs);
     std::exception_ptr failure;
@@ -160,10 +191,23 @@ void RunWord(TForm1& form, Variant& WordApp, Held& held) {
     if (failure) std::rethrow_exception(failure);
 }
 
+// The path a run writes result to: a bare name goes into the source folder.
+String RunResult(const String& result) { return FolderPart(result).empty() ? InFolder(SourcePath, result) : result; }
+
 }  // namespace
 
+void SettleEndedRun() {
+    if (DestFile.empty()) return;
+    try {
+        const std::unique_ptr<TResultLock> lock = LockLeftResult(RunResult(DestFile));
+        if (lock) Settle(RunResult(DestFile), lock->Left());
+    } catch (...) {
+        // A lock that cannot be taken is settled by the next run, or fails it.
+    }
+}
+
 void TForm1::Button3Click(TObject*) {
-    if (FolderPart(DestFile).empty()) DestFile = InFolder(SourcePath, DestFile);
+    DestFile = RunResult(DestFile);
     CreateFolderChain(FolderPart(DestFile));
     if (!IsFolder(FolderPart(DestFile))) {
         Memo1->Add("Невозможно создать " + DestFile);
@@ -173,7 +217,11 @@ void TForm1::Button3Click(TObject*) {
     Variant WordApp;
     Held held;
     try {
-        RunWord(*this, WordApp, held);
+        const std::unique_ptr<TResultLock> lock = LockResult(DestFile);
+        if (lock)
+            RunWord(*this, WordApp, held, *lock);
+        else
+            Memo1->Add("Другое слияние уже формирует " + DestFile);
     } catch (...) {
         Memo1->Add("Ошибка !");
     }

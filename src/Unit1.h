@@ -46,6 +46,10 @@ extern TForm1* Form1;
 // Loads the remembered settings into the job state and the controls.
 void LoadSettings(TForm1& form);
 
+// Puts back the earlier result that a merge to DestFile left aside when it
+// ended half way (killed, say); at start-up, once the settings are loaded.
+void SettleEndedRun();
+
 // Job state shared by the handlers.
 extern String SourcePath;     // source folder; the check gives it a trailing PathDelim
 extern String DestFile;       // result file
