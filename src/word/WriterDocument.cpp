@@ -58,6 +58,26 @@ struct TRemoved {
     ~TRemoved() { unlink(path.c_str()); }
 };
 
+// What is at a path before a store, to tell afterwards whether the store
+// wrote there: a file that is still the very same, unchanged, is not the
+// store's, nor is a path that holds nothing.
+class TStoreTarget {
+public:
+    explicit TStoreTarget(const String& path) : path(path), existed(stat(path.c_str(), &before) == 0) {}
+    bool Written() const {
+        struct stat now;
+        if (stat(path.c_str(), &now) != 0) return false;
+        return !existed || now.st_dev != before.st_dev || now.st_ino != before.st_ino ||
+               now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+               now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+    }
+
+private:
+    const String& path;
+    struct stat before {};
+    const bool existed;
+};
+
 String MakeFolder() {
     String path = CopiesFolder() + "/XXXXXX";
     if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
@@ -314,14 +334,15 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         RemoveTrailing(at);
         Select(at);
     }
+    const TStoreTarget target(path);
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
         struct stat status;
         if (stat(path.c_str(), &status) == 0) savedAs = std::pair(status.st_dev, status.st_ino);
     } catch (...) {
         // A store that failed half way (a full disk) leaves a torn file that
-        // must not pass for the result.
-        unlink(path.c_str());
+        // must not pass for the result; a file it did not write stays.
+        if (target.Written()) unlink(path.c_str());
         throw;
     }
 }
