@@ -99,6 +99,10 @@ private:
     TRunRecord record;
 };
 
+// The system asked the program to end: the run stops where it is, saves
+// nothing and closes its engine, and the earlier result comes back.
+bool Ending() { return Application->EndRequested(); }
+
 // The index of the last entry the run inserts, -1 when there is none.
 int LastInserted() {
     for (int i = DocList->Count() - 1; i >= 0; --i)
@@ -110,7 +114,7 @@ void InsertDocuments(TForm1& form, const Variant& WordApp) {
     // One per call site, each released when the same call fetches the next.
     Variant endKeySelection, insertSelection, breakSelection;
     const int last = LastInserted();
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; i <= last && !Ending(); ++i) {
         const String& d = (*DocList)[i];
         if (PathsEqual(d, DestFile)) continue;
         form.Memo1->Add("Вставляется " + d);
@@ -146,8 +150,8 @@ void Save(TForm1& form, const Variant& WordApp, Held& held, OldResult& old) {
     form.Memo1->Add("Записан " + form.Edit2->Text() + " " + StampTime());
 }
 
-// The document is saved whatever happened while it was built; the first
-// error then goes on.
+// The document is saved whatever happened while it was built, unless the
+// program is ending; the first error then goes on.
 void BuildAndSave(TForm1& form, const Variant& WordApp, Held& held, OldResult& old) {
     OlePropertySet(WordApp, "Visible", form.CheckBox3->Checked());
     OleFunction(held(OlePropertyGet(WordApp, "Documents")), "Add");
@@ -158,6 +162,7 @@ void BuildAndSave(TForm1& form, const Variant& WordApp, Held& held, OldResult& o
     } catch (...) {
         failure = std::current_exception();
     }
+    if (Ending()) throw Exception("the program is ending: nothing is saved");
     Save(form, WordApp, held, old);
     if (failure) std::rethrow_exception(failure);
 }
@@ -187,7 +192,7 @@ void RunWord(TForm1& form, Variant& WordApp, Held& held, TResultLock& lock) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!form.CheckBox4->Checked()) CloseWord(form, WordApp, held);
+    if (!form.CheckBox4->Checked() || Ending()) CloseWord(form, WordApp, held);
     if (failure) std::rethrow_exception(failure);
 }
 

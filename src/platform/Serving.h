@@ -17,6 +17,9 @@
 void RunServed(const std::function<void()>& work);
 // Waits ms milliseconds, serving the window meanwhile.
 void WaitServed(int ms);
+// From now on a served wait ends at once, the one in progress too: the
+// program is ending.
+void EndServedWaits();
 // True while the window's thread is inside RunServed or WaitServed.
 bool Serving();
 // Queues then to run on the window's thread at its next turn of events

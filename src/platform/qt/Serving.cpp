@@ -84,8 +84,9 @@ Worker& TheWorker() {
     return worker;
 }
 
-// Both used on the window's thread only.
+// All used on the window's thread only.
 int depth = 0;
+bool waitsEnded = false;
 std::vector<std::function<void()>> waiting;
 
 bool OnWindowThread() {
@@ -153,8 +154,10 @@ void WaitServed(int ms) {
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [&due] { due = true; });
     timer.start(ms);
-    while (!due) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!due && !waitsEnded) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+void EndServedWaits() { waitsEnded = true; }
 
 bool Serving() { return OnWindowThread() && depth > 0; }
 

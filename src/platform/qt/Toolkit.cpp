@@ -15,12 +15,19 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTextBlock>
 #include <QTranslator>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 
 TApplication* Application = nullptr;
 
@@ -124,11 +131,64 @@ private:
     }
 };
 
+// The system's requests to end the program, carried from the signal handler
+// to the event loop through a pipe: the handler does no more than write a
+// byte, and the loop ends the served waits and tells the application.
+class EndSignals {
+public:
+    EndSignals() {
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        writeEnd = ends[1];
+        notifier = std::make_unique<QSocketNotifier>(ends[0], QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { Heard(); });
+        struct sigaction action {};
+        action.sa_handler = Caught;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &action, &before[i]);
+    }
+    ~EndSignals() {
+        if (!notifier) return;
+        for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &before[i], nullptr);
+        writeEnd = -1;
+        notifier.reset();
+        close(ends[0]);
+        close(ends[1]);
+    }
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+private:
+    // The system's (logging out, shutting down), the terminal's as it
+    // closes, and Ctrl+C.
+    static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+    static inline volatile sig_atomic_t writeEnd = -1;
+
+    static void Caught(int) {
+        const int saved = errno;
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = write(writeEnd, &byte, 1);
+        errno = saved;
+    }
+    void Heard() {
+        char drained[64];
+        while (read(ends[0], drained, sizeof drained) > 0) {
+        }
+        EndServedWaits();
+        if (Application) Application->RequestEnd();
+    }
+
+    int ends[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier;
+    struct sigaction before[std::size(Signals)] {};
+};
+
 struct TNativeApplication {
     TNativeApplication(int& argc, char** argv) : qt(argc, argv) { qt.installEventFilter(&gate); }
     QApplication qt;
     QTranslator translator;
     InputGate gate;
+    EndSignals endSignals;
 };
 
 namespace {
