@@ -39,31 +39,15 @@ private:
     std::vector<Variant> objects;
 };
 
-// What a run left of an earlier result, put in order from the run's record:
-// once the new result was written the earlier one goes, else it is put back
-// in its place. A file under the aside name that is not the one the run
-// moved there is someone else's and stays.
-void Settle(const String& path, const TRunRecord& record) {
-    if (record.Aside.empty()) return;
-    const String aside = FolderPart(path) + record.Aside;
-    if (!(FileIdentity(aside) == record.AsideFile)) return;
-    if (record.Saved) {
-        RemoveFile(aside);
-    } else {
-        RemoveFile(path);
-        RenameFile(aside, path);
-    }
-}
-
 // An earlier result, kept out of the way while the run builds the new one:
 // removed once the new one is saved, put back when the run saves none. One
 // that cannot be moved is deleted, so that it never passes for the new one.
 // Each step is recorded before it is taken, so that whoever next holds the
-// lock can settle what a run killed half way left (see Settle).
+// lock can settle what a run killed half way left (see SettleRun).
 class OldResult {
 public:
     OldResult(const String& path, TResultLock& lock) : path(path), lock(lock) {
-        Settle(path, lock.Left());
+        SettleRun(path, lock.Left());
         lock.Record({});
         if (!FileExists(path)) return;
         const TFileIdentity earlier = FileIdentity(path);
@@ -76,7 +60,7 @@ public:
         if (record.Aside.empty()) RemoveFile(path);
     }
     ~OldResult() {
-        Settle(path, record);
+        SettleRun(path, record);
         try {
             lock.Record({});
         } catch (...) {
@@ -88,7 +72,7 @@ public:
     void Replaced() {
         record.Saved = true;
         lock.Record(record);
-        Settle(path, record);
+        SettleRun(path, record);
         record = {};
         lock.Record(record);
     }
@@ -205,7 +189,7 @@ void SettleEndedRun() {
     if (DestFile.empty()) return;
     try {
         const std::unique_ptr<TResultLock> lock = LockLeftResult(RunResult(DestFile));
-        if (lock) Settle(RunResult(DestFile), lock->Left());
+        if (lock) SettleRun(RunResult(DestFile), lock->Left());
     } catch (...) {
         // A lock that cannot be taken is settled by the next run, or fails it.
     }

@@ -1,5 +1,5 @@
-// What every backend's result lock shares: where the lock file is, and the
-// record's text.
+// What every backend's result lock shares: where the lock file is, the
+// record's text, and how a record is settled.
 #include "ResultLockFile.h"
 
 #include <sstream>
@@ -10,14 +10,30 @@ namespace {
 // lock's name is never taken for one.
 constexpr const char* Mark = "quirebind run\n";
 
+String FolderOf(const String& path) {
+    const size_t delimiter = path.find_last_of(PathDelimiters);
+    return delimiter == String::npos ? String() : path.substr(0, delimiter + 1);
+}
+
 }  // namespace
 
 // ".NAME.quirebind-run" beside the result: hidden where a leading dot hides,
 // and with an extension that no scan of the folder takes for a document.
 String ResultLockPath(const String& result) {
-    const size_t delimiter = result.find_last_of(PathDelimiters);
-    const size_t name = delimiter == String::npos ? 0 : delimiter + 1;
-    return result.substr(0, name) + "." + result.substr(name) + ".quirebind-run";
+    const String folder = FolderOf(result);
+    return folder + "." + result.substr(folder.size()) + ".quirebind-run";
+}
+
+void SettleRun(const String& result, const TRunRecord& record) {
+    if (record.Aside.empty()) return;
+    const String aside = FolderOf(result) + record.Aside;
+    if (!(FileIdentity(aside) == record.AsideFile)) return;
+    if (record.Saved) {
+        RemoveFile(aside);
+    } else {
+        RemoveFile(result);
+        RenameFile(aside, result);
+    }
 }
 
 // The mark; then the flags, the earlier result's identity and the length of

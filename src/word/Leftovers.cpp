@@ -79,6 +79,19 @@ void RemoveAbandoned(const String& parent, const String& prefix,
     for (const String& name : Entries(parent, prefix)) RemoveIfAbandoned(parent + "/" + name, beforeRemoving);
 }
 
+bool AnyHeld(const String& parent, const String& prefix) {
+    for (const String& name : Entries(parent, prefix)) {
+        const String path = parent + "/" + name;
+        struct stat status, mark;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()) continue;
+        const TFolderLock lock(OpenFolder(path));
+        if (lock.Fd() >= 0 && fstatat(lock.Fd(), HeldMark, &mark, AT_SYMLINK_NOFOLLOW) == 0 &&
+            flock(lock.Fd(), LOCK_EX | LOCK_NB) != 0)
+            return true;
+    }
+    return false;
+}
+
 void RemoveSocket(const String& path) {
     struct stat status;
     if (lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == getuid())

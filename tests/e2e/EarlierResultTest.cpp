@@ -54,6 +54,21 @@ protected:
                 return true;
         return false;
     }
+    // The program killed while it inserts, and with it every process it
+    // started when everything is to go.
+    TChildProcess KilledMidRun(bool everything) {
+        TChildProcess program = StartProgram();
+        const HWND window = Ready();
+        EXPECT_NE(window, 0u);
+        Merge(window);
+        EXPECT_TRUE(Eventually([&] { return Inserting(); }, 60s)) << Read(Log());
+        std::vector<pid_t> killed = everything ? Descendants(program.Pid()) : std::vector<pid_t>{};
+        killed.push_back(program.Pid());
+        for (pid_t pid : killed) kill(pid, SIGKILL);
+        EXPECT_TRUE(program.Wait(5s).has_value());
+        EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(temp.Path().string()); }, 5s)) << "the engine runs on";
+        return program;
+    }
     void ExpectEarlierBack() const {
         EXPECT_TRUE(Read(Result()) == Earlier) << "the earlier result is not under its name";
         EXPECT_FALSE(fs::exists(Result() + ".old"));
@@ -128,25 +143,27 @@ TEST_P(EndingSignalTest, MidRunLeavesTheEarlierResultInPlace) {
     EXPECT_TRUE(Eventually([&] { return !ProcessesUsing(temp.Path().string()); }, 5s)) << "the engine runs on";
 }
 
-// Killed, the program cannot put the earlier result back; it is back at the
-// next start, and a user's own file of the aside name stays as it was.
-TEST_F(EarlierResultTest, AfterSigkillTheNextStartPutsTheEarlierResultBack) {
+// Killed mid-run, the program cannot put the earlier result back: the
+// watchers of its engines do once they have ended them, and a user's own
+// file of the aside name stays as it was.
+TEST_F(EarlierResultTest, AfterSigkillTheEnginesWatchersPutTheEarlierResultBack) {
     out.Write("all.doc.old", "the user's own");
-    TChildProcess program = StartProgram();
-    const HWND window = Ready();
-    ASSERT_NE(window, 0u);
-    Merge(window);
-    ASSERT_TRUE(Eventually([&] { return Inserting(); }, 60s)) << Read(Log());
-    kill(program.Pid(), SIGKILL);
-    ASSERT_TRUE(program.Wait(5s).has_value());
-    ASSERT_TRUE(Read(Result() + ".old-2") == Earlier) << "the earlier result is not aside";
-
-    TChildProcess next = StartProgram();
-    ASSERT_NE(WaitForWindow("g"), 0u) << Read(Log());
-    EXPECT_TRUE(Read(Result()) == Earlier) << "the earlier result is not under its name";
+    TChildProcess program = KilledMidRun(false);
+    EXPECT_TRUE(Eventually([&] { return Read(Result()) == Earlier; }, 5s)) << "the earlier result is not back";
     EXPECT_FALSE(fs::exists(Result() + ".old-2"));
     EXPECT_FALSE(fs::exists(LockFile()));
     EXPECT_EQ(Read(Result() + ".old"), "the user's own");
+}
+
+// Killed with the watchers of its engines, the program leaves the earlier
+// result aside; the next start puts it back.
+TEST_F(EarlierResultTest, AfterSigkillOfEverythingTheNextStartPutsTheEarlierResultBack) {
+    TChildProcess program = KilledMidRun(true);
+    ASSERT_TRUE(Read(Result() + ".old") == Earlier) << "the earlier result is not aside";
+
+    TChildProcess next = StartProgram();
+    ASSERT_NE(WaitForWindow("g"), 0u) << Read(Log());
+    ExpectEarlierBack();
     kill(next.Pid(), SIGTERM);
     ExpectCleanExit(next, 15s);
 }
