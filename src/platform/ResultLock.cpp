@@ -27,7 +27,7 @@ String ResultLockPath(const String& result) {
 void SettleRun(const String& result, const TRunRecord& record) {
     if (record.Aside.empty()) return;
     const String aside = FolderOf(result) + record.Aside;
-    if (!(FileIdentity(aside) == record.AsideFile)) return;
+    if (!FileExists(aside) || !(FileIdentity(aside) == record.AsideFile)) return;
     if (record.Saved) {
         RemoveFile(aside);
     } else {
