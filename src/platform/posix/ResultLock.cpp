@@ -123,7 +123,8 @@ String EndedRunResult(const String& path, int fd) {
 
 std::unique_ptr<TResultLock> LockResult(const String& result) {
     const String path = ResultLockPath(result);
-    for (;;) {
+    // Each round but the last lost the name to a run that ended meanwhile.
+    for (int round = 0; round < 100; ++round) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) throw Failure("cannot open " + path, errno);
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -139,6 +140,7 @@ std::unique_ptr<TResultLock> LockResult(const String& result) {
         // The run that held it removed it as it ended: take the name afresh.
         close(fd);
     }
+    throw Exception("cannot hold " + path + ": it is replaced as fast as it is taken");
 }
 
 void SettleAbandonedRuns(const String& temp) {
