@@ -187,9 +187,10 @@ String RunResult(const String& result) { return FolderPart(result).empty() ? InF
 
 void SettleEndedRun() {
     if (DestFile.empty()) return;
+    const String result = RunResult(DestFile);
     try {
-        const std::unique_ptr<TResultLock> lock = LockLeftResult(RunResult(DestFile));
-        if (lock) SettleRun(RunResult(DestFile), lock->Left());
+        const std::unique_ptr<TResultLock> lock = LockLeftResult(result);
+        if (lock) SettleRun(result, lock->Left());
     } catch (...) {
         // A lock that cannot be taken is settled by the next run, or fails it.
     }
