@@ -1,4 +1,4 @@
-#include "Serving.h"
+#include "QtServing.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

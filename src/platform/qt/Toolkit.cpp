@@ -1,6 +1,6 @@
 #include "Toolkit.h"
 
-#include "Serving.h"
+#include "QtServing.h"
 #include "QtToolkit.h"
 #include "QtText.h"
 
