@@ -83,7 +83,7 @@ protected:
 // The earlier result, or the new one that replaced it, is there at any
 // moment: under its name, or aside while no new one is written.
 bool SomeResult(const std::string& result) {
-    return fs::exists(result) || fs::exists(result + ".old") || fs::exists(result);
+    return fs::exists(result) || fs::exists(result + ".old");
 }
 
 class EndingSignalTest : public EarlierResultTest, public ::testing::WithParamInterface<int> {};
