@@ -91,7 +91,8 @@ class EndingSignalTest : public EarlierResultTest, public ::testing::WithParamIn
 }  // namespace
 
 // The second program's window comes up while the first run goes on, and
-// its merge is pressed then. The first window is moved aside first: what
+// its merge is pressed then: it starts no engine, and the first run's files
+// stay its own. The first window is moved aside first: what
 // a window shows before it paints is what lies under it, and the first
 // one's enabled Merge would pass for the second's.
 TEST_F(EarlierResultTest, SecondProgramOnTheSameResultTouchesNothing) {
@@ -107,11 +108,14 @@ TEST_F(EarlierResultTest, SecondProgramOnTheSameResultTouchesNothing) {
     ASSERT_NE(secondWindow, 0u);
     ASSERT_FALSE(first.Wait(0s).has_value()) << "the first run ended before the second one began";
     Merge(secondWindow);
-    bool always = true;
+    bool always = true, untouched = true;
     const auto deadline = std::chrono::steady_clock::now() + 180s;
-    while (!first.Wait(100ms).has_value() && std::chrono::steady_clock::now() < deadline)
+    while (!first.Wait(100ms).has_value() && std::chrono::steady_clock::now() < deadline) {
         always = always && SomeResult(Result());
+        untouched = untouched && Descendants(second.Pid()).empty();
+    }
     EXPECT_TRUE(always) << "neither the earlier result nor a new one was there";
+    EXPECT_TRUE(untouched) << "the second program started an engine while the first run went on";
     ExpectCleanExit(first, 0s);
     ExpectCleanExit(second, 30s);
 
