@@ -8,9 +8,17 @@
 
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using namespace std::chrono_literals;
+
+std::string Text(const String& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
 
 bool SameRecord(const TRunRecord& a, const TRunRecord& b) {
     return a.Aside == b.Aside && a.AsideFile == b.AsideFile && a.Saved == b.Saved;
@@ -53,4 +61,35 @@ TEST(ResultLockTest, ALiveHolderExcludesAndAnEndedOneLeavesItsRecord) {
     EXPECT_TRUE(SameRecord(lock->Left(), left));
     lock.reset();
     EXPECT_FALSE(FileExists(lockFile)) << "the lock goes with its holder's end";
+}
+
+// What a run left is settled from its record: the earlier result back in
+// its place when no new one was written, gone once one was; a file under
+// the aside name that is not the one the run moved there stays, and so
+// does the result.
+TEST(ResultLockTest, SettlingTouchesOnlyTheFileTheRunMovedAside) {
+    struct Case {
+        const char* title;
+        bool saved, replacedAside;
+        const char *result, *aside;  // afterwards; nullptr: no such file
+    };
+    for (const Case& c : {Case{"unsaved", false, false, "earlier", nullptr},
+                          Case{"saved", true, false, "new", nullptr},
+                          Case{"unsaved, aside replaced", false, true, "new", "another's"},
+                          Case{"saved, aside replaced", true, true, "new", "another's"}}) {
+        SCOPED_TRACE(c.title);
+        const TempDir dir;
+        const String result = dir.Folder() + "all.doc", aside = result + ".old";
+        dir.Write("all.doc.old", "earlier");
+        const TRunRecord record{"all.doc.old", FileIdentity(aside), c.saved};
+        // Made while the aside file lives, so that it cannot reuse its inode.
+        if (c.replacedAside) std::filesystem::rename(dir.Write("other", "another's"), aside);
+        dir.Write("all.doc", "new");
+        SettleRun(result, record);
+        EXPECT_EQ(Text(result), c.result);
+        if (c.aside)
+            EXPECT_EQ(Text(aside), c.aside);
+        else
+            EXPECT_FALSE(FileExists(aside));
+    }
 }
