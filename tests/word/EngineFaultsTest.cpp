@@ -132,6 +132,32 @@ TEST_P(EngineFault, MidRunAnotherEngineTakesOverAndOnlyTheCallInFlightIsLost) {
     for (size_t i : failed) EXPECT_EQ(std::string::npos, text.find(markers[i])) << "a failed source is not in";
 }
 
+// The engine keeps a lock file beside the document it saved, naming its
+// profile, and a killed engine leaves it there: the next run's save takes
+// it for the dead engine's, writes the result and leaves no lock behind.
+TEST(EngineFaults, TheLockOfAKilledEngineBesideTheResultGivesWay) {
+    TempDir dir;
+    const auto docs = MakeDocs({{"first.doc", "<p>first-part</p>"}, {"second.doc", "<p>second-part</p>"}}, dir.Path("in"), dir);
+    const fs::path folder = dir.Path("out"), result = folder / "result.doc", lock = folder / ".~lock.result.doc#";
+    fs::create_directory(folder);
+    std::optional<TEngineTrace> engine;
+    {
+        Variant word = StartWord();
+        engine = OwnEngines()[0];
+        OleFunction(OlePropertyGet(word, "Documents"), "Add");
+        InsertDocument(word, docs[0].string(), true);
+        SaveAs(word, result.string());
+        ASSERT_NE(std::string::npos, Read(lock).find(fs::path(engine->profile).filename().string()))
+            << "no lock of the engine's beside what it saved";
+        kill(-engine->pid, SIGKILL);
+    }
+    ExpectCleanedUp(*engine);
+    ASSERT_TRUE(fs::exists(lock));
+
+    EXPECT_TRUE(Merge({docs[1].string()}, result).empty());
+    ExpectInOrder({"second-part"}, DocText(result, dir));
+    EXPECT_EQ(std::vector<fs::path>{result}, std::vector<fs::path>(fs::directory_iterator(folder), {}));
+}
 
 namespace {
 

@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{TSource::CorpusFile, "good/simple.doc", "", "simple file created with Word 97"},
                     {TSource::CorpusFile, "odd/truncated_SampleDoc.doc", "", ""},
                     {TSource::FromHtml, "кириллица.doc", Cyrillic, "булок"},
+                    {TSource::CorpusFile, "good/simple-table.doc", "", "This text is below the table"}}},
+        // A picture linked from a presentation (Word's LINK field), whose
+        // link data is OLE storage of the source's own.
+        TMergeCase{"WithALinkedObject",
+                   {{TSource::CorpusFile, "good/simple.doc", "", "simple file created with Word 97"},
+                    {TSource::CorpusFile, "more/tika_testDocumentLink.doc", "", "LINK PowerPoint.Slide.8"},
                     {TSource::CorpusFile, "good/simple-table.doc", "", "This text is below the table"}}}),
     [](const auto& info) { return std::string(info.param.title); });
 

@@ -13,7 +13,7 @@ using namespace css;
 TWordSession::TWordSession() : link(std::make_unique<TEngine>()), pool(TSourcePool::DefaultSize()) {
     link->Connect();
     premade = std::async(std::launch::async, [this] {
-        return std::make_shared<TWriterDocument>(link->Desktop(), link->Context(), false, &pool);
+        return std::make_shared<TWriterDocument>(link->Desktop(), link->Context(), link->Process().Profile(), false, &pool);
     });
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<TWriterDocument> TWordSession::AddDocument() {
         document->Close();
         document.reset();
     }
-    if (!document) document = std::make_shared<TWriterDocument>(link->Desktop(), link->Context(), visible, &pool);
+    if (!document) document = std::make_shared<TWriterDocument>(link->Desktop(), link->Context(), link->Process().Profile(), visible, &pool);
     documents.push_back(document);
     return document;
 }
@@ -64,7 +64,7 @@ TWordSession::TRecovery TWordSession::Recover() {
     TakePremade();
     auto fresh = std::make_unique<TEngine>();
     fresh->Connect();
-    for (const auto& document : documents) document->Rebuild(fresh->Desktop(), fresh->Context());
+    for (const auto& document : documents) document->Rebuild(fresh->Desktop(), fresh->Context(), fresh->Process().Profile());
     link = std::move(fresh);
     return what;
 }

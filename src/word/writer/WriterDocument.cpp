@@ -1,5 +1,6 @@
 #include "writer/WriterDocument.h"
 
+#include "engine/StoreLeftovers.h"
 #include "engine/TempFolders.h"
 #include "odf/OdfPackage.h"
 #include "odf/SourceTransform.h"
@@ -60,26 +61,6 @@ struct TRemoved {
     ~TRemoved() { unlink(path.c_str()); }
 };
 
-// What is at a path before a store, to tell afterwards whether the store
-// wrote there: a file that is still the very same, unchanged, is not the
-// store's, nor is a path that holds nothing.
-class TStoreTarget {
-public:
-    explicit TStoreTarget(const String& path) : path(path), existed(stat(path.c_str(), &before) == 0) {}
-    bool Written() const {
-        struct stat now;
-        if (stat(path.c_str(), &now) != 0) return false;
-        return !existed || now.st_dev != before.st_dev || now.st_ino != before.st_ino ||
-               now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-               now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
-    }
-
-private:
-    const String& path;
-    struct stat before {};
-    const bool existed;
-};
-
 String MakeFolder() {
     String path = CopiesFolder() + "/XXXXXX";
     if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
@@ -117,8 +98,9 @@ bool RemoveEmptyParagraph(const uno::Reference<text::XTextRange>& at) {
 }  // namespace
 
 TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop,
-                                 const uno::Reference<uno::XComponentContext>& context, bool visible, TSourcePool* pool)
-    : desktop(desktop), context(context), folder(MakeFolder()), pool(pool), visible(visible) {
+                                 const uno::Reference<uno::XComponentContext>& context, const String& profile,
+                                 bool visible, TSourcePool* pool)
+    : desktop(desktop), context(context), profile(profile), folder(MakeFolder()), pool(pool), visible(visible) {
     try {
         LoadModel();
         AddEngineStyles(model, styles);
@@ -143,15 +125,15 @@ void TWriterDocument::LoadModel() {
 // The styles the target has are known already; the engine's own are the
 // same in every engine.
 void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop,
-                              const uno::Reference<uno::XComponentContext>& newContext) {
+                              const uno::Reference<uno::XComponentContext>& newContext, const String& newProfile) {
     desktop = newDesktop;
     context = newContext;
+    profile = newProfile;
     model.clear();
     selection.clear();
     body.clear();
-    end.clear();
-    layoutHeld = trailing = behindEnclosed = false;
-    const bool pendingBreak = std::exchange(breakPending, false);
+    point.NewModel();
+    layoutHeld = false;
     LoadModel();
     if (layout) ApplyLayoutSettings(Model(), *layout);
     for (const TStep& step : journal) switch (step.kind) {
@@ -166,7 +148,6 @@ void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop
             MakeBreak();
             break;
         }
-    breakPending = pendingBreak;
 }
 
 const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
@@ -194,7 +175,7 @@ void TWriterDocument::SetVisible(bool visible) {
         // The view cursor takes over from the text cursor that stood for it.
         Selection()->gotoRange(uno::Reference<text::XTextRange>(InsertionPoint().get()), false);
     }
-    end.clear();
+    point.DropHiddenCursor();
     this->visible = visible;
     Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
 }
@@ -208,15 +189,15 @@ void TWriterDocument::GoToEnd() {
 
 uno::Reference<text::XTextCursor> TWriterDocument::InsertionPoint() {
     if (visible) return Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
-    if (!end.is()) {
-        end = Body()->createTextCursor();
-        end->gotoEnd(false);
+    if (!point.HiddenCursor().is()) {
+        point.SetHiddenCursor(Body()->createTextCursor());
+        point.HiddenCursor()->gotoEnd(false);
     }
-    return end;
+    return point.HiddenCursor();
 }
 
 void TWriterDocument::Select(const uno::Reference<text::XTextCursor>& at) {
-    if (visible || at != end) Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+    if (visible || at != point.HiddenCursor()) Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
 }
 
 const uno::Reference<text::XTextViewCursor>& TWriterDocument::Selection() {
@@ -244,8 +225,8 @@ void TWriterDocument::InsertFile(const String& path) {
     }
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
-    if (!trailing && batch.Empty()) MakePendingBreak();
-    breakPending = false;
+    if (!point.InClosingParagraph() && batch.Empty()) MakePendingBreak();
+    point.BreakDone();
     const String package = stem + ".odt";
     // The engine fails replacing the defaults under sections not laid out yet.
     if (copy.replacesEngineStyles) {
@@ -285,14 +266,14 @@ void TWriterDocument::InsertPending() {
 void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edges) {
     HoldLayout();
     const auto at = InsertionPoint();
-    const bool enclosed = edges.enclosedStart && !(trailing && behindEnclosed);
-    const bool clearFirst = enclosed && trailing;
+    const bool enclosed = edges.enclosedStart && !point.BehindEnclosed();
+    const bool clearFirst = enclosed && point.InClosingParagraph();
     if (clearFirst) RemoveTrailing(at);
     try {
         uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
             ->insertDocumentFromURL(FileUrl(package), InsertCopyOptions());
     } catch (...) {
-        end.clear();
+        point.DropHiddenCursor();
         throw;
     }
     if (enclosed && !clearFirst) {
@@ -301,8 +282,7 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
     }
     at->collapseToEnd();
     Select(at);
-    trailing = true;
-    behindEnclosed = edges.enclosedEnd;
+    point.DocumentInserted(edges.enclosedEnd);
 }
 
 // A shown document's view cursor does not follow out of a paragraph
@@ -311,7 +291,7 @@ void TWriterDocument::RemoveTrailing(const uno::Reference<text::XTextCursor>& at
     if (visible) Selection()->gotoStart(false);
     RemoveEmptyParagraph(uno::Reference<text::XTextRange>(at.get()));
     at->gotoEnd(false);
-    trailing = false;
+    point.ClosingParagraphGone();
 }
 
 void TWriterDocument::CopySource(const String& path, const String& copy) {
@@ -338,13 +318,13 @@ void TWriterDocument::LoadStyles(const String& path) {
 void TWriterDocument::InsertNextPageBreak() {
     HoldLayout();
     MakePendingBreak();
-    breakPending = true;
+    point.AskBreak();
 }
 
 void TWriterDocument::MakePendingBreak() {
-    if (!breakPending) return;
+    if (!point.BreakPending()) return;
     InsertPending();
-    breakPending = false;
+    point.BreakDone();
     MakeBreak();
     journal.push_back({TStep::Break, {}, {}});
 }
@@ -353,10 +333,10 @@ void TWriterDocument::MakeBreak() {
     const auto at = InsertionPoint();
     const uno::Any pageStyle =
         uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
-    if (!trailing)
+    if (!point.InClosingParagraph())
         Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
                                        false);
-    trailing = false;
+    point.ClosingParagraphGone();
     // A paragraph with a page style of its own begins a new page, which the
     // DOC export writes as a next-page section break. It keeps nothing it
     // took from the paragraph before: that one's closing character
@@ -369,9 +349,9 @@ void TWriterDocument::MakeBreak() {
     Select(at);
 }
 
-sal_Int16 TWriterDocument::ZoomType() {
-    InsertPending();
-    ReleaseLayout();
+// The view's settings do not depend on the text, so the copies gathered
+// stay gathered.
+sal_Int16 TWriterDocument::ZoomType() const {
     sal_Int16 type = 0;
     ViewSettings(Model())->getPropertyValue("ZoomType") >>= type;
     return type;
@@ -388,20 +368,19 @@ void TWriterDocument::SaveAsWord97(const String& path) {
     InsertPending();
     ReleaseLayout();
     MakePendingBreak();
-    if (trailing) {
+    if (point.InClosingParagraph()) {
         const auto at = InsertionPoint();
         RemoveTrailing(at);
         Select(at);
     }
-    const TStoreTarget target(path);
+    RemoveStaleLock(path);
+    const TStoreLeftovers leftovers(path, profile);
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
         struct stat status;
         if (stat(path.c_str(), &status) == 0) savedAs = std::pair(status.st_dev, status.st_ino);
     } catch (...) {
-        // A store that failed half way (a full disk) leaves a torn file that
-        // must not pass for the result; a file it did not write stays.
-        if (target.Written()) unlink(path.c_str());
+        leftovers.Remove();
         throw;
     }
 }
@@ -415,7 +394,7 @@ void TWriterDocument::Close() {
     if (modifiable.is()) modifiable->setModified(false);
     uno::Reference<util::XCloseable>(Model(), uno::UNO_QUERY_THROW)->close(true);
     selection.clear();
-    end.clear();
+    point.DropHiddenCursor();
     body.clear();
     model.clear();
 }
