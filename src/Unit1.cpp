@@ -107,6 +107,7 @@ void TForm1::FormCreate(TObject*) {
     SettingsReg = new TRegistry;
     SettingsReg->SetRootKey(HKEY_CURRENT_USER);
     LoadSettings(*this);
+    SettleEndedRun();
     Edit1->SetText(SourcePath);
     Edit2->SetText(DestFile);
 }

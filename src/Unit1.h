@@ -54,6 +54,10 @@ void AcceptDroppedPaths(TForm1& form);
 // The names and descriptions assistive technology reads for the controls.
 void DescribeControls(TForm1& form);
 
+// Puts back the earlier result that a merge to DestFile left aside when it
+// ended half way (killed, say); at start-up, once the settings are loaded.
+void SettleEndedRun();
+
 // Job state shared by the handlers.
 extern String SourcePath;     // source folder; the check gives it a trailing PathDelim
 extern String DestFile;       // result file

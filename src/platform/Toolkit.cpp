@@ -49,6 +49,7 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
         --running;
+        CloseWhenAsked();
         return;
     } catch (const std::exception& e) {
         message = e.what();
@@ -60,4 +61,17 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
         OnException(message);
     else
         ShowError(message);
+    CloseWhenAsked();
+}
+
+void TApplication::RequestEnd() {
+    if (endRequested) return;
+    endRequested = closeDue = true;
+    CloseWhenAsked();
+}
+
+void TApplication::CloseWhenAsked() {
+    if (!closeDue || Busy() || terminated || !MainForm()) return;
+    closeDue = false;
+    MainForm()->Close();
 }

@@ -180,8 +180,8 @@ public:
 
 private:
     friend class TApplication;
-    friend class FormWindow;
-    friend class InputGate;
+    friend class TFormWindow;
+    friend class TInputGate;
     void Closed();
     std::vector<std::unique_ptr<TComponent>> components;
     bool closing = false;  // Close() at work
@@ -216,6 +216,12 @@ public:
     // The default report shows a message box; tests may replace it.
     std::function<void(const String& message)> OnException;
     bool Terminated() const { return terminated; }
+    // The backend's report that the system asks the program to end (SIGTERM,
+    // SIGINT or SIGHUP where there are signals). From then on EndRequested()
+    // is true, and the main form is closed as soon as no handler runs, so a
+    // handler at work ends first and puts its things in order.
+    void RequestEnd();
+    bool EndRequested() const { return endRequested; }
     TForm* MainForm() const { return forms.empty() ? nullptr : forms.front(); }
     // The program file's name without folder and extension, capitalised.
     String Title() const;
@@ -226,10 +232,12 @@ private:
     void MainFormClosed();
     // The backend's message box for an error that escaped a handler.
     void ShowError(const String& message) const;
+    void CloseWhenAsked();
     std::unique_ptr<TNativeApplication> native;
     std::vector<TForm*> forms;
     int running = 0;  // handlers in progress
     bool terminated = false;
+    bool endRequested = false, closeDue = false;
 };
 
 extern TApplication* Application;

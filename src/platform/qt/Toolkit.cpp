@@ -1,5 +1,6 @@
 #include "Toolkit.h"
 
+#include "EndSignals.h"
 #include "QtServing.h"
 #include "QtToolkit.h"
 #include "QtText.h"
@@ -23,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <iterator>
 
 TApplication* Application = nullptr;
 
@@ -41,9 +43,9 @@ QFont DialogFont() {
 }  // namespace
 
 // The top-level Qt window of a TForm; tells the form when it is closed.
-class FormWindow final : public QWidget {
+class TFormWindow final : public QWidget {
 public:
-    explicit FormWindow(TForm* owner)
+    explicit TFormWindow(TForm* owner)
         : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
           form(owner) {
@@ -64,7 +66,7 @@ private:
 // Keeps input from the forms while the program is busy. A click queued
 // while a handler works would otherwise be delivered once it lets events
 // through, and replay as a second run of what the user saw happening.
-class InputGate final : public QObject {
+class TInputGate final : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (!Application || !Application->Busy()) return false;
@@ -119,12 +121,12 @@ private:
         if (!window) return nullptr;
         for (const QWidget* widget : QApplication::topLevelWidgets())
             if (widget->windowHandle() == window)
-                if (const auto* form = dynamic_cast<const FormWindow*>(widget)) return form->Owner();
+                if (const auto* form = dynamic_cast<const TFormWindow*>(widget)) return form->Owner();
         return nullptr;
     }
     static bool InForm(QObject* receiver) {
         const auto* widget = qobject_cast<QWidget*>(receiver);
-        return widget && dynamic_cast<const FormWindow*>(widget->window());
+        return widget && dynamic_cast<const TFormWindow*>(widget->window());
     }
 };
 
@@ -150,7 +152,7 @@ TWinControl* ControlOf(const QWidget* widget) {
 // Hands files and folders dragged from the desktop to the controls that
 // take them, in place of the widgets' own handling, which would type a
 // line edit full of URLs. Drags of text are left to the widgets.
-class DropRouter final : public QObject {
+class TDropRouter final : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         const QEvent::Type type = event->type();
@@ -184,8 +186,9 @@ struct TNativeApplication {
     }
     QApplication qt;
     QTranslator translator;
-    DropRouter drops;
-    InputGate gate;
+    TDropRouter drops;
+    TInputGate gate;
+    TEndSignals endSignals;
 };
 
 namespace {
@@ -294,7 +297,7 @@ String TMemo::Line(int index) const {
     return FromQ(static_cast<QPlainTextEdit*>(QtWidget(*this))->document()->findBlockByNumber(index).text());
 }
 
-TForm::TForm() : TWinControl(this, MakeNative(new FormWindow(this))) {}
+TForm::TForm() : TWinControl(this, MakeNative(new TFormWindow(this))) {}
 
 TForm::~TForm() {
     delete QtWidget(*this);

@@ -144,7 +144,7 @@ void SetTextOf(HWND window, const String& text) {
 }  // namespace
 
 // The top-level window of a TForm; tells the form when it is closed.
-class FormWindow {
+class TFormWindow {
 public:
     static void Register() {
         static const bool registered = [] {
@@ -347,7 +347,7 @@ String TMemo::Line(int index) const {
     return lines[static_cast<size_t>(index)];
 }
 
-TForm::TForm() : TWinControl(this, MakeNative(FormWindow::Create(this))) {}
+TForm::TForm() : TWinControl(this, MakeNative(TFormWindow::Create(this))) {}
 
 TForm::~TForm() { DestroyWindow(WindowOf(*this)); }
 
@@ -425,7 +425,7 @@ TApplication::~TApplication() {
     if (SUCCEEDED(native->com)) CoUninitialize();
 }
 
-void TApplication::Initialize() { FormWindow::Register(); }
+void TApplication::Initialize() { TFormWindow::Register(); }
 
 void TApplication::Adopt(TForm* form) {
     forms.push_back(form);

@@ -380,9 +380,6 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         struct stat status;
         if (stat(path.c_str(), &status) == 0) savedAs = std::pair(status.st_dev, status.st_ino);
     } catch (...) {
-        // A store that failed half way (a full disk) leaves a torn file that
-        // must not pass for the result.
-        unlink(path.c_str());
         leftovers.Remove();
         throw;
     }
