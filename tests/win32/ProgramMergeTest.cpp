@@ -2,6 +2,7 @@
 // another program would: field texts set, Merge clicked, the log read back,
 // merging through the recording "Word.Application" local server.
 #include "CallText.h"
+#include "CompoundFiles.h"
 #include "RecordingWordServer.h"
 #include "WideText.h"
 
@@ -144,7 +145,7 @@ protected:
     }
     // Sets the fields, waits for the ready line, clicks Merge; the lines the
     // run added once its line starting with last is there.
-    Lines Merge(const String& last) {
+    Lines Merge(const String& last, int documents = 3) {
         Start();
         if (HasFatalFailure()) return {};
         // Typed as the check leaves them, so that it has nothing to tidy
@@ -152,7 +153,7 @@ protected:
         SetText(edit1, Source());
         SetText(edit2, Narrow(result.wstring()));
         const Lines before = LogEndingIn(Ready, 20s);
-        EXPECT_EQ(before, (Lines{"В папке " + Source() + " найдено 3 файлов MS Word", Ready}));
+        EXPECT_EQ(before, (Lines{"В папке " + Source() + " найдено " + IntToStr(documents) + " файлов MS Word", Ready}));
         PostMessageW(merge, BM_CLICK, 0, 0);
         const Lines log = LogEndingIn(last, 60s);
         return log.size() < before.size() ? log : Lines(log.begin() + static_cast<std::ptrdiff_t>(before.size()), log.end());
@@ -220,6 +221,43 @@ TEST_F(ProgramMergeTest, ServerFailuresAreLoggedAsTheRunSays) {
         }
         Stop();
     }
+}
+
+TEST_F(ProgramMergeTest, SourcesWordWouldAskAboutFailWithoutWordBeingAskedAndTheOthersGoIn) {
+    // Sorted between b.doc and c.doc: a Word document encrypted with a
+    // password (its bytes only: the corpus is read-only, and a copy would
+    // be too), an OOXML package encrypted into a compound file, which
+    // "*.doc" finds through its short name, and a document that this
+    // process holds open for writing, as Word holds the documents it has
+    // open.
+    std::ifstream protectedDoc(std::filesystem::path(QB_CORPUS) / "odd" / "password_password_cryptoapi.doc", std::ios::binary);
+    ASSERT_TRUE(protectedDoc);
+    std::ofstream(docs / "b1.doc", std::ios::binary) << protectedDoc.rdbuf();
+    std::ofstream(docs / "b2.docx", std::ios::binary) << EncryptedPackageBytes();
+    std::ofstream(docs / "b3.doc") << "b3.doc";
+    const HANDLE held = CreateFileW((docs / "b3.doc").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const RecordingWordServer word;
+    const Lines log = Merge("Word закрыт ", 6);
+    CloseHandle(held);
+    const Lines keys = {"Формирование ",
+                        "Вставляется " + Doc("a.doc"),
+                        "Вставляется " + Doc("b.doc"),
+                        "Вставляется " + Doc("b1.doc"),
+                        "Ошибка вставки " + Doc("b1.doc") + " !!!",
+                        "Вставляется " + Doc("b2.docx"),
+                        "Ошибка вставки " + Doc("b2.docx") + " !!!",
+                        "Вставляется " + Doc("b3.doc"),
+                        "Ошибка вставки " + Doc("b3.doc") + " !!!",
+                        "Вставляется " + Doc("c.doc"),
+                        "Записан ",
+                        "Закрытие Word ",
+                        "Word закрыт "};
+    ASSERT_EQ(log.size(), keys.size()) << ::testing::PrintToString(log);
+    for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].rfind(keys[i], 0), 0u) << log[i];
+    // Nothing at all is asked of Word for them: c.doc follows b.doc's break.
+    EXPECT_EQ(word.Calls(), MergeCalls({Doc("a.doc"), Doc("b.doc"), Doc("c.doc")}, Narrow(result.wstring())));
 }
 
 }  // namespace
