@@ -58,6 +58,23 @@ Lines LinesOf(const String& text) {
     return lines;
 }
 
+// A visible top-level window of this process, of a class registered here.
+struct TopWindow {
+    TopWindow(const wchar_t* cls, const wchar_t* title) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = cls;
+        RegisterClassW(&windowClass);  // fails harmlessly once registered
+        handle = CreateWindowExW(0, cls, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
+    }
+    ~TopWindow() { DestroyWindow(handle); }
+    TopWindow(const TopWindow&) = delete;
+    TopWindow& operator=(const TopWindow&) = delete;
+    HWND handle;
+};
+
 // A line ending in a time of day in the locale's long format: 9:05:07,
 // 09:05:07, or with the AM or PM text before or after it.
 bool EndsInTime(const String& line) {
@@ -258,6 +275,29 @@ TEST_F(ProgramMergeTest, SourcesWordWouldAskAboutFailWithoutWordBeingAskedAndThe
     for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].rfind(keys[i], 0), 0u) << log[i];
     // Nothing at all is asked of Word for them: c.doc follows b.doc's break.
     EXPECT_EQ(word.Calls(), MergeCalls({Doc("a.doc"), Doc("b.doc"), Doc("c.doc")}, Narrow(result.wstring())));
+}
+
+TEST_F(ProgramMergeTest, WordsMainWindowHoldsTheCheckByItsClassUntilItCloses) {
+    const String closeWord = "Закройте все окна Microsoft Word";
+    const Lines ready = {"В папке " + Source() + " найдено 3 файлов MS Word", Ready};
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        const TopWindow other(L"QbNotWord", L"Документ1 - Word");
+        ASSERT_TRUE(other.handle);
+        SetText(edit1, Source());
+        SetText(edit2, Narrow(result.wstring()));
+        EXPECT_EQ(LogEndingIn(Ready, 20s), ready) << "Word's title of today on a window of another class";
+    }
+    auto word = std::make_optional<TopWindow>(L"OpusApp", L"Документ1 - Word");
+    ASSERT_TRUE(word->handle);
+    SetText(edit2, Narrow((result.parent_path() / "second.doc").wstring()));  // the check again, 2 s on
+    EXPECT_EQ(LogEndingIn(closeWord, 20s), Lines{closeWord});
+    // Still held a few of the check's 1 s repeats later.
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(LogEndingIn(closeWord, 1s), Lines{closeWord});
+    word.reset();
+    EXPECT_EQ(LogEndingIn(Ready, 5s), ready) << "ready again at the next look";
 }
 
 }  // namespace
