@@ -210,6 +210,26 @@ TEST_F(ProgramMergeTest, ThreeDocumentsMergeThroughComWithTheExactCallsAndLog) {
                                 << ::testing::PrintToString(releases);
 }
 
+// Word rejects calls while it is busy starting, inserting or saving; Wine's
+// COM hands each rejection back at once, and the program makes the call
+// again after a wait.
+TEST_F(ProgramMergeTest, CallsABusyWordRejectsAreMadeAgainAndTheRunIsWhole) {
+    const Lines rejected = {"Visible", "Add", "Add", "InsertFile", "InsertFile", "SaveAs", "SaveAs"};
+    const RecordingWordServer word({"reject=Visible:1", "reject=Add:2", "reject=InsertFile:2", "reject=SaveAs:2"});
+    const Lines log = Merge("Word закрыт ");
+    const String out = Narrow(result.wstring());
+    const Lines keys = {"Формирование " + out + " ", "Вставляется " + Doc("a.doc"), "Вставляется " + Doc("b.doc"),
+                        "Вставляется " + Doc("c.doc"), "Записан " + out + " ", "Закрытие Word ", "Word закрыт "};
+    ASSERT_EQ(log.size(), keys.size()) << ::testing::PrintToString(log);
+    for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].rfind(keys[i], 0), 0u) << log[i];
+    EXPECT_EQ(word.Calls(), MergeCalls({Doc("a.doc"), Doc("b.doc"), Doc("c.doc")}, out)) << "each call taken once";
+    Lines rejections;
+    for (const String& line : word.Lines())
+        if (line.rfind("# rejected ", 0) == 0) rejections.push_back(line.substr(11));
+    EXPECT_EQ(rejections, rejected);
+    EXPECT_TRUE(word.Ended(10s));
+}
+
 TEST_F(ProgramMergeTest, ServerFailuresAreLoggedAsTheRunSays) {
     const struct {
         const char* what;

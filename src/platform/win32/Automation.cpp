@@ -2,6 +2,7 @@
 // bound through IDispatch by member name with named arguments.
 #include "Automation.h"
 
+#include "BusyFilter.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -55,6 +56,9 @@ private:
     MemberIds Ids(const String& member, const std::vector<TArgument>& args) const;
 
     IDispatch* dispatch;
+    // Calls to a busy server are retried while the program holds any of
+    // its objects: for the whole run.
+    const std::shared_ptr<TBusyFilter> busyFilter = HoldBusyFilter();
 };
 
 Variant FromCom(const VARIANT& value, const String& member) {
@@ -121,8 +125,10 @@ MemberIds DispatchObject::Ids(const String& member, const std::vector<TArgument>
     std::vector<LPOLESTR> pointers;
     for (std::wstring& name : names) pointers.push_back(name.data());
     std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
-    const HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(pointers.size()),
-                                               LOCALE_USER_DEFAULT, ids.data());
+    const HRESULT hr = CallRetryingRejections(*busyFilter, [&] {
+        return dispatch->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(pointers.size()),
+                                       LOCALE_USER_DEFAULT, ids.data());
+    });
     if (FAILED(hr) && (hr != DISP_E_UNKNOWNNAME || ids[0] == DISPID_UNKNOWN)) throw EOleError(member + ": " + Reason(hr));
     MemberIds result{ids[0], std::vector<DISPID>(args.size(), DISPID_UNKNOWN)};
     size_t next = 1;
@@ -185,8 +191,10 @@ Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vect
     OwnedVariant result;
     EXCEPINFO info{};
     UINT badArgument = 0;
-    const HRESULT hr = dispatch->Invoke(ids.member, IID_NULL, LOCALE_USER_DEFAULT, Flags(kind), &params,
-                                        kind == TInvokeKind::PropertyPut ? nullptr : &result, &info, &badArgument);
+    const HRESULT hr = CallRetryingRejections(*busyFilter, [&] {
+        return dispatch->Invoke(ids.member, IID_NULL, LOCALE_USER_DEFAULT, Flags(kind), &params,
+                                kind == TInvokeKind::PropertyPut ? nullptr : &result, &info, &badArgument);
+    });
     if (hr == DISP_E_EXCEPTION) throw EOleError(member + ": " + Described(info));
     if (FAILED(hr)) throw EOleError(member + ": " + Reason(hr));
     for (size_t i = 0; i < count; ++i)
@@ -199,9 +207,11 @@ Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vect
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(Wide(progId).c_str(), &clsid))) throw EOleError("Invalid class string: " + progId);
+    const std::shared_ptr<TBusyFilter> busyFilter = HoldBusyFilter();  // for a server that is busy starting
     IDispatch* dispatch = nullptr;
-    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                        reinterpret_cast<void**>(&dispatch));
+    const HRESULT hr = CallRetryingRejections(*busyFilter, [&] {
+        return CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    });
     if (FAILED(hr)) throw EOleError(progId + ": " + Reason(hr));
     return std::make_shared<DispatchObject>(dispatch);
 }
