@@ -1,5 +1,6 @@
 #include "writer/WriterDocument.h"
 
+#include "engine/StoreLeftovers.h"
 #include "engine/TempFolders.h"
 #include "odf/OdfPackage.h"
 #include "odf/SourceTransform.h"
@@ -32,6 +33,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 using namespace css;
 using rtl::OUString;
@@ -96,11 +98,11 @@ bool RemoveEmptyParagraph(const uno::Reference<text::XTextRange>& at) {
 }  // namespace
 
 TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop,
-                                 const uno::Reference<uno::XComponentContext>& context, bool visible, TSourcePool* pool)
-    : desktop(desktop), context(context), folder(MakeFolder()), pool(pool), visible(visible) {
+                                 const uno::Reference<uno::XComponentContext>& context, const String& profile,
+                                 bool visible, TSourcePool* pool)
+    : desktop(desktop), context(context), profile(profile), folder(MakeFolder()), pool(pool), visible(visible) {
     try {
-        model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(visible ? TView::Shown : TView::Hidden)),
-                  uno::UNO_QUERY_THROW);
+        LoadModel();
         AddEngineStyles(model, styles);
     } catch (...) {
         std::error_code ignored;
@@ -112,6 +114,40 @@ TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop
 TWriterDocument::~TWriterDocument() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+void TWriterDocument::LoadModel() {
+    model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0,
+                                            LoadOptions(visible ? TView::Shown : TView::Hidden)),
+              uno::UNO_QUERY_THROW);
+}
+
+// The styles the target has are known already; the engine's own are the
+// same in every engine.
+void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop,
+                              const uno::Reference<uno::XComponentContext>& newContext, const String& newProfile) {
+    desktop = newDesktop;
+    context = newContext;
+    profile = newProfile;
+    model.clear();
+    selection.clear();
+    body.clear();
+    point.NewModel();
+    layoutHeld = false;
+    LoadModel();
+    if (layout) ApplyLayoutSettings(Model(), *layout);
+    for (const TStep& step : journal) switch (step.kind) {
+        case TStep::Package:
+            InsertPackage(step.package, step.edges);
+            break;
+        case TStep::Styles:
+            ReleaseLayout();
+            LoadStyles(step.package);
+            break;
+        case TStep::Break:
+            MakeBreak();
+            break;
+        }
 }
 
 const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
@@ -139,7 +175,7 @@ void TWriterDocument::SetVisible(bool visible) {
         // The view cursor takes over from the text cursor that stood for it.
         Selection()->gotoRange(uno::Reference<text::XTextRange>(InsertionPoint().get()), false);
     }
-    end.clear();
+    point.DropHiddenCursor();
     this->visible = visible;
     Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
 }
@@ -153,15 +189,15 @@ void TWriterDocument::GoToEnd() {
 
 uno::Reference<text::XTextCursor> TWriterDocument::InsertionPoint() {
     if (visible) return Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
-    if (!end.is()) {
-        end = Body()->createTextCursor();
-        end->gotoEnd(false);
+    if (!point.HiddenCursor().is()) {
+        point.SetHiddenCursor(Body()->createTextCursor());
+        point.HiddenCursor()->gotoEnd(false);
     }
-    return end;
+    return point.HiddenCursor();
 }
 
 void TWriterDocument::Select(const uno::Reference<text::XTextCursor>& at) {
-    if (visible || at != end) Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+    if (visible || at != point.HiddenCursor()) Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
 }
 
 const uno::Reference<text::XTextViewCursor>& TWriterDocument::Selection() {
@@ -183,18 +219,22 @@ void TWriterDocument::InsertFile(const String& path) {
     const TRemoved source{stem + ".source.fodt"};
     CopySource(path, source.path);
     TTransformed copy = TransformSource(source.path, styles, tabDistance);
-    if (insertions == 1) ApplyLayoutSettings(Model(), copy.layout);
+    if (insertions == 1) {
+        ApplyLayoutSettings(Model(), copy.layout);
+        layout = copy.layout;
+    }
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
-    if (!trailing && batch.Empty()) MakePendingBreak();
-    breakPending = false;
-    const TRemoved package{stem + ".odt"};
+    if (!point.InClosingParagraph() && batch.Empty()) MakePendingBreak();
+    point.BreakDone();
+    const String package = stem + ".odt";
     // The engine fails replacing the defaults under sections not laid out yet.
     if (copy.replacesEngineStyles) {
         InsertPending();
         ReleaseLayout();
-        WriteOdfPackage(*copy.odf, package.path);
-        LoadStyles(package.path);
+        WriteOdfPackage(*copy.odf, package);
+        LoadStyles(package);
+        journal.push_back({TStep::Styles, package, {}});
     }
     if (!visible && TCopyBatch::Takes(*copy.odf)) {
         if (batch.Full()) InsertPending();
@@ -204,17 +244,19 @@ void TWriterDocument::InsertFile(const String& path) {
     }
     InsertPending();
     // One whose styles were loaded is written already.
-    if (!copy.replacesEngineStyles) WriteOdfPackage(*copy.odf, package.path);
-    InsertPackage(package.path, copy.edges);
+    if (!copy.replacesEngineStyles) WriteOdfPackage(*copy.odf, package);
+    InsertPackage(package, copy.edges);
+    journal.push_back({TStep::Package, package, copy.edges});
 }
 
 // Gathered copies that fail to go in stay, to go in when the document is
 // next needed: a document saved after them has them, or is not saved.
 void TWriterDocument::InsertPending() {
     if (batch.Empty()) return;
-    const TRemoved package{folder + "/gathered.odt"};
-    batch.Write(package.path);
-    InsertPackage(package.path, batch.Edges());
+    const String package = folder + "/" + std::to_string(journal.size()) + ".gathered.odt";
+    batch.Write(package);
+    InsertPackage(package, batch.Edges());
+    journal.push_back({TStep::Package, package, batch.Edges()});
     batch.Clear();
 }
 
@@ -224,14 +266,14 @@ void TWriterDocument::InsertPending() {
 void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edges) {
     HoldLayout();
     const auto at = InsertionPoint();
-    const bool enclosed = edges.enclosedStart && !(trailing && behindEnclosed);
-    const bool clearFirst = enclosed && trailing;
+    const bool enclosed = edges.enclosedStart && !point.BehindEnclosed();
+    const bool clearFirst = enclosed && point.InClosingParagraph();
     if (clearFirst) RemoveTrailing(at);
     try {
         uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
             ->insertDocumentFromURL(FileUrl(package), InsertCopyOptions());
     } catch (...) {
-        end.clear();
+        point.DropHiddenCursor();
         throw;
     }
     if (enclosed && !clearFirst) {
@@ -240,8 +282,7 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
     }
     at->collapseToEnd();
     Select(at);
-    trailing = true;
-    behindEnclosed = edges.enclosedEnd;
+    point.DocumentInserted(edges.enclosedEnd);
 }
 
 // A shown document's view cursor does not follow out of a paragraph
@@ -250,7 +291,7 @@ void TWriterDocument::RemoveTrailing(const uno::Reference<text::XTextCursor>& at
     if (visible) Selection()->gotoStart(false);
     RemoveEmptyParagraph(uno::Reference<text::XTextRange>(at.get()));
     at->gotoEnd(false);
-    trailing = false;
+    point.ClosingParagraphGone();
 }
 
 void TWriterDocument::CopySource(const String& path, const String& copy) {
@@ -277,20 +318,25 @@ void TWriterDocument::LoadStyles(const String& path) {
 void TWriterDocument::InsertNextPageBreak() {
     HoldLayout();
     MakePendingBreak();
-    breakPending = true;
+    point.AskBreak();
 }
 
 void TWriterDocument::MakePendingBreak() {
-    if (!breakPending) return;
+    if (!point.BreakPending()) return;
     InsertPending();
-    breakPending = false;
+    point.BreakDone();
+    MakeBreak();
+    journal.push_back({TStep::Break, {}, {}});
+}
+
+void TWriterDocument::MakeBreak() {
     const auto at = InsertionPoint();
     const uno::Any pageStyle =
         uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
-    if (!trailing)
+    if (!point.InClosingParagraph())
         Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
                                        false);
-    trailing = false;
+    point.ClosingParagraphGone();
     // A paragraph with a page style of its own begins a new page, which the
     // DOC export writes as a next-page section break. It keeps nothing it
     // took from the paragraph before: that one's closing character
@@ -303,9 +349,9 @@ void TWriterDocument::MakePendingBreak() {
     Select(at);
 }
 
-sal_Int16 TWriterDocument::ZoomType() {
-    InsertPending();
-    ReleaseLayout();
+// The view's settings do not depend on the text, so the copies gathered
+// stay gathered.
+sal_Int16 TWriterDocument::ZoomType() const {
     sal_Int16 type = 0;
     ViewSettings(Model())->getPropertyValue("ZoomType") >>= type;
     return type;
@@ -322,11 +368,13 @@ void TWriterDocument::SaveAsWord97(const String& path) {
     InsertPending();
     ReleaseLayout();
     MakePendingBreak();
-    if (trailing) {
+    if (point.InClosingParagraph()) {
         const auto at = InsertionPoint();
         RemoveTrailing(at);
         Select(at);
     }
+    RemoveStaleLock(path);
+    const TStoreLeftovers leftovers(path, profile);
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
         struct stat status;
@@ -335,6 +383,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         // A store that failed half way (a full disk) leaves a torn file that
         // must not pass for the result.
         unlink(path.c_str());
+        leftovers.Remove();
         throw;
     }
 }
@@ -342,12 +391,13 @@ void TWriterDocument::SaveAsWord97(const String& path) {
 // What was not in yet goes with the changes dropped.
 void TWriterDocument::Close() {
     batch.Clear();
+    journal.clear();
     ReleaseLayout();
     const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);
     if (modifiable.is()) modifiable->setModified(false);
     uno::Reference<util::XCloseable>(Model(), uno::UNO_QUERY_THROW)->close(true);
     selection.clear();
-    end.clear();
+    point.DropHiddenCursor();
     body.clear();
     model.clear();
 }
