@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "PathHelpers.h"
 #include "ResultLock.h"
+#include "SourceCheck.h"
 #include "Unit1.h"
 #include "WordModel.h"
 
@@ -103,6 +104,7 @@ void InsertDocuments(TForm1& form, const Variant& WordApp) {
         if (PathsEqual(d, DestFile)) continue;
         form.Memo1->Add("Вставляется " + d);
         try {
+            CheckInsertable(d);
             endKeySelection = OlePropertyGet(WordApp, "Selection");
             OleFunction(endKeySelection, "EndKey", {NamedParm("Unit", wdStory)});
             insertSelection = OlePropertyGet(WordApp, "Selection");

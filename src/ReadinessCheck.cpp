@@ -24,17 +24,17 @@ void Rearm(TForm1& form) {
     armedByTidying = tidying;
 }
 
-class Tidying {
+class TTidying {
 public:
-    Tidying() { tidying = true; }
-    ~Tidying() { tidying = false; }
-    Tidying(const Tidying&) = delete;
-    Tidying& operator=(const Tidying&) = delete;
+    TTidying() { tidying = true; }
+    ~TTidying() { tidying = false; }
+    TTidying(const TTidying&) = delete;
+    TTidying& operator=(const TTidying&) = delete;
 };
 
 // Each text change re-arms the check through the change handlers.
 void TidyPaths(TForm1& form) {
-    const Tidying scope;
+    const TTidying scope;
     if (!SourcePath.empty() && SourcePath.back() != PathDelim) {
         SourcePath += PathDelim;
         form.Edit1->SetText(SourcePath);

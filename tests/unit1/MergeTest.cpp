@@ -1,6 +1,7 @@
 // The merge run against a recording "Word.Application": the exact calls,
 // their arguments, the waits in virtual time, the log, and every failure.
 #include "CallText.h"
+#include "CompoundFiles.h"
 #include "FormFixture.h"
 #include "RecordingServer.h"
 #include "TempDir.h"
@@ -95,6 +96,18 @@ TEST_F(MergeTest, TheLogHasSevenLinesAndTheWaitsAreExact) {
     EXPECT_EQ(Now() - started, 17000);
     EXPECT_TRUE(Form1->Button3->Enabled());
     EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(MergeTest, AnEncryptedOrUnreadableSourceFailsBeforeWordIsAskedAnything) {
+    const String result = out.Folder() + "all.doc";
+    Ready({"a.doc", "b.doc", "c.doc", "d.doc"}, result);
+    docs.Write("b.doc", EncryptedPackageBytes());
+    std::filesystem::remove(docs.Path("c.doc"));  // gone since the check
+    const Lines log = Merge();
+    EXPECT_EQ(Lines(log.begin() + 1, log.begin() + 7),
+              (Lines{"Вставляется " + Doc("a.doc"), "Вставляется " + Doc("b.doc"), "Ошибка вставки " + Doc("b.doc") + " !!!",
+                     "Вставляется " + Doc("c.doc"), "Ошибка вставки " + Doc("c.doc") + " !!!", "Вставляется " + Doc("d.doc")}));
+    EXPECT_EQ(word->Texts(), MergeCalls({Doc("a.doc"), Doc("d.doc")}, result));
 }
 
 TEST_F(MergeTest, OneDocumentGetsNoBreak) {
