@@ -8,14 +8,10 @@ set(QB_DEBIAN_RELEASE 1)
 set(QB_METAINFO_ID invalid.quirebind.quirebind)
 set(qb_debian ${CMAKE_BINARY_DIR}/debian)
 
-# The copyright line and the permission notice of LICENSE, the notice
-# indented as the copyright format holds a licence's text.
-file(READ ${CMAKE_SOURCE_DIR}/LICENSE qb_licence)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${qb_licence}")
-set(QB_COPYRIGHT "${CMAKE_MATCH_1}")
-string(REGEX MATCH "Permission is hereby.*" qb_notice "${qb_licence}")
-string(STRIP "${qb_notice}" qb_notice)
-string(REPLACE "\n\n" "\n.\n" qb_notice "${qb_notice}")
+# The licence's notice indented as the copyright format holds a licence's
+# text.
+include(cmake/Licence.cmake)
+string(REPLACE "\n\n" "\n.\n" qb_notice "${QB_LICENCE_NOTICE}")
 string(REPLACE "\n" "\n " QB_LICENSE_TEXT " ${qb_notice}")
 set(QB_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 configure_file(share/debian/copyright.in ${qb_debian}/copyright @ONLY)

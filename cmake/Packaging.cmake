@@ -27,7 +27,7 @@ install(CODE [[
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quirebind)
-set(CPACK_PACKAGE_VENDOR "Quirebind authors")
+set(CPACK_PACKAGE_VENDOR "${QB_AUTHORS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "merges a folder of Word documents into one document")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Quirebind is a one-window desktop program with a Russian interface that\n"
