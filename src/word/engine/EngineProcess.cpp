@@ -84,7 +84,9 @@ int HighCopy(int fd) {
 }
 
 // Settings the engine starts with. Copies of sources are stored on the way
-// to the target, and a thumbnail of each would only cost time.
+// to the target, and a thumbnail of each would only cost time. A document
+// stored keeps its links as it holds them, rather than rewritten relative
+// to where it goes: an absolute link of a source stays as it was.
 void WriteSettings(const String& profile) {
     const String user = profile + "/user";
     if (mkdir(user.c_str(), 0700) != 0) throw Exception("cannot create " + user + ": " + std::strerror(errno));
@@ -92,6 +94,7 @@ void WriteSettings(const String& profile) {
     file << R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="GenerateThumbnail" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="FileSystem" oor:op="fuse"><value>false</value></prop></item>
 </oor:items>
 )";
     if (!file.flush()) throw Exception("cannot write the engine's settings in " + user);
