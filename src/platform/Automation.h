@@ -99,6 +99,11 @@ void RegisterAutomationServer(const String& progId, TServerFactory factory);
 // A new object of the server registered for progId, else of the system's;
 // EOleError when there is none or the server cannot start.
 Variant CreateOleObject(const String& progId);
+// True when the system's servers return from a call with its work done: the
+// module's SaveAs with the file written. Word's may go on after returning
+// (a save in the background, a start still under way), which callers wait
+// out.
+extern const bool SystemCallsCompleteOnReturn;
 // A new object of the system's server of progId: the registered COM class
 // on Windows, the module beside the program elsewhere.
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId);

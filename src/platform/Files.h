@@ -40,6 +40,9 @@ void FindClose(TSearchRec& rec);
 extern const char PathDelim;
 extern const char* const PathDelimiters;
 
+// path made absolute against the current folder; an absolute one as it is.
+String ExpandFileName(const String& path);
+
 // What tells one file from another: the device and the inode.
 struct TFileIdentity {
     bool Exists = false;

@@ -23,6 +23,8 @@ String ModulePath(const String& file) {
 
 }  // namespace
 
+const bool SystemCallsCompleteOnReturn = true;
+
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     if (AnsiLowerCase(progId) != "word.application") throw EOleError("Invalid class string: " + progId);
     return ModuleServer(ModulePath("quirebind-word.so"), "Word.Application")();

@@ -3,6 +3,7 @@
 #include "NameMatch.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -160,6 +161,13 @@ bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity&
     struct stat st {};
     return fstatat(dirfd(search.dir), rec.Name.c_str(), &st, 0) == 0 && st.st_dev == file.Device &&
            st.st_ino == file.Inode;
+}
+
+String ExpandFileName(const String& path) {
+    if (path.starts_with('/')) return path;
+    const std::unique_ptr<char, decltype(&free)> folder(getcwd(nullptr, 0), &free);
+    if (!folder) throw EOSError("getcwd", errno);
+    return String(folder.get()) + "/" + path;
 }
 
 bool DirectoryExists(const String& path) {

@@ -196,6 +196,8 @@ Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vect
 
 }  // namespace
 
+const bool SystemCallsCompleteOnReturn = false;
+
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(Wide(progId).c_str(), &clsid))) throw EOleError("Invalid class string: " + progId);

@@ -81,6 +81,19 @@ bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity&
 const char PathDelim = '\\';
 const char* const PathDelimiters = "\\:";
 
+String ExpandFileName(const String& path) {
+    const std::wstring relative = Wide(path);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = GetFullPathNameW(relative.c_str(), length, full.data(), nullptr);
+    }
+    if (length == 0) throw EOSError("GetFullPathNameW", static_cast<int>(GetLastError()));
+    full.resize(length);
+    return Narrow(full);
+}
+
 bool DirectoryExists(const String& path) {
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
