@@ -39,6 +39,7 @@ class TStandardLog : public TJobLog {
 public:
     void Clear() override {}
     void Add(const String& line) override { std::cout << line << std::endl; }
+    void Cause(const String& line) override { Failure(line); }
     void Failure(const String& line) {
         Add(line);
         std::cerr << line << std::endl;

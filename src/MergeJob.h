@@ -12,6 +12,8 @@ public:
     virtual ~TJobLog() = default;
     virtual void Clear() = 0;
     virtual void Add(const String& line) = 0;
+    // The line that says why what the line before reports failed.
+    virtual void Cause(const String& line) { Add(line); }
 };
 
 // The window's log.

@@ -3,6 +3,7 @@
 // errors go to the log.
 #include "Automation.h"
 #include "Clock.h"
+#include "FailureCause.h"
 #include "MergeJob.h"
 #include "PathHelpers.h"
 #include "Unit1.h"
@@ -109,6 +110,7 @@ void InsertDocuments(TRun& run, const Variant& WordApp) {
             }
         } catch (...) {
             run.log.Add("Ошибка вставки " + d + " !!!");
+            run.log.Cause(InsertionFailureCause(std::current_exception(), d));
             run.errors = true;
         }
     }
@@ -192,6 +194,7 @@ TMergeOutcome RunMerge(TJobLog& log, const TMergeOptions& options) {
         RunWord(run, WordApp, held);
     } catch (...) {
         log.Add("Ошибка !");
+        log.Cause(RunFailureCause(std::current_exception(), DestFile));
         run.errors = true;
     }
     if (!run.written) return TMergeOutcome::NotWritten;

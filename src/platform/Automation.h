@@ -20,6 +20,12 @@ public:
     using Exception::Exception;
 };
 
+// The server's program is not installed, so nothing can do its work.
+class EServerMissing : public EOleError {
+public:
+    using EOleError::EOleError;
+};
+
 class Variant {
 public:
     enum class TType { Empty, Boolean, Integer, Text, Object };
@@ -104,6 +110,10 @@ Variant CreateOleObject(const String& progId);
 // (a save in the background, a start still under way), which callers wait
 // out.
 extern const bool SystemCallsCompleteOnReturn;
+// The program that does the system server's work, and what a user does
+// when it is missing (EServerMissing), in Russian.
+extern const char* const SystemServerName;
+extern const char* const SystemServerAdvice;
 // A new object of the system's server of progId: the registered COM class
 // on Windows, the module beside the program elsewhere.
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId);

@@ -3,6 +3,7 @@
 // none can be shown, and the window's merge with its log on standard output
 // and its outcome in the exit status.
 #include "Documents.h"
+#include "OfficeHolding.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 extern char** environ;
@@ -168,9 +170,12 @@ TEST_F(CommandLineTest, MergeWithAnUnreadableSourceWritesTheRestAndExitsOne) {
 
     const TOutcome outcome = Run({"--merge", docs.Folder(), result});
     EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
-    ExpectLinesInOrder({"Вставляется " + docs.Folder() + "b.doc\n", "Ошибка вставки " + docs.Folder() + "b.doc !!!\n",
+    const std::string cause =
+        "Причина: LibreOffice Writer не может прочитать этот файл: он повреждён или не является документом Word";
+    ExpectLinesInOrder({"Вставляется " + docs.Folder() + "b.doc\n", "Ошибка вставки " + docs.Folder() + "b.doc !!!\n" + cause,
                         "Вставляется " + docs.Folder() + "c.doc\n", "Записан " + result},
                        outcome.out);
+    EXPECT_NE(outcome.err.find(cause), std::string::npos) << outcome.err;
     ExpectInOrder({"alpha words", "charlie words"}, DocText(result, scratch));
 }
 
@@ -189,20 +194,49 @@ TEST_F(CommandLineTest, MergeThatWritesNothingExitsTwo) {
     EXPECT_FALSE(fs::exists(result));
 }
 
-// LibreOffice taken away from the program alone: its soffice hidden in a
-// mount namespace of the test's own.
-TEST_F(CommandLineTest, MergeWithoutTheEngineExitsTwoAndSaysWhy) {
+// Each cause through the real program: the engine taken away from it
+// alone (its soffice hidden in a mount namespace of the test's own), the
+// result's folder mounted read-only there, the result held open by an
+// office program. Nothing is written, and the line after "Ошибка !" says
+// why, on standard error too.
+TEST_F(CommandLineTest, MergeThatFailsSaysWhyAndExitsTwo) {
     MakeDocs({{"a.doc", "<p>alpha words</p>"}}, docs.Path(), scratch);
-    const std::string hide = "for f in \"$(command -v soffice)\" " QB_LO_PROGRAM "/soffice; do [ -e \"$f\" ] && "
-                             "mount --bind /dev/null \"$(readlink -f \"$f\")\"; done; exec \"$@\"";
-    const TOutcome probe = Run({"--version"}, {}, "unshare --map-root-user --mount sh -c '" + hide + "' sh \"$@\"");
-    if (probe.status != 0) GTEST_SKIP() << "no mount namespace here: " << probe.err;
     const std::string result = out.Folder() + "all.doc";
-
-    const TOutcome outcome =
-        Run({"--merge", docs.Folder(), result}, {}, "unshare --map-root-user --mount sh -c '" + hide + "' sh \"$@\"");
-    EXPECT_EQ(outcome.status, 2) << outcome.out << outcome.err;
-    ExpectLinesInOrder({"Формирование " + result, "Ошибка !\n"}, outcome.out);
-    EXPECT_EQ(outcome.out.find("Записан"), std::string::npos) << outcome.out;
-    EXPECT_FALSE(fs::exists(result));
+    const std::string inNamespace = "unshare --map-root-user --mount sh -c '";
+    const std::string hideEngine = "for f in \"$(command -v soffice)\" " QB_LO_PROGRAM "/soffice; do [ -e \"$f\" ] && "
+                                   "mount --bind /dev/null \"$(readlink -f \"$f\")\"; done; exec \"$@\"' sh \"$@\"";
+    const std::string readOnly = "mount --bind " + out.Folder() + " " + out.Folder() + " && mount -o remount,ro,bind " +
+                                 out.Folder() + " && exec \"$@\"' sh \"$@\"";
+    const bool namespaces = Run({"--version"}, {}, inNamespace + "exec \"$@\"' sh \"$@\"").status == 0;
+    struct Case {
+        const char* what;
+        std::string wrapper;
+        bool holdResult;
+        std::string cause;
+    } cases[] = {
+        {"the engine missing", inNamespace + hideEngine, false,
+         "Причина: не установлен LibreOffice Writer, который выполняет слияние; установите пакет libreoffice-writer.\n"},
+        {"the folder read-only", inNamespace + readOnly, false,
+         "Причина: в папку " + out.Folder() + " нельзя записывать; выберите другую папку для результата.\n"},
+        {"the result open elsewhere", "exec \"$@\"", true,
+         "Причина: файл " + result + " открыт в другой программе; закройте его там и повторите слияние.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!namespaces && c.wrapper.starts_with("unshare")) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": no mount namespace here" << std::endl;
+            continue;
+        }
+        std::optional<TOfficeHolding> holding;
+        if (c.holdResult) {
+            MakeDocs({{"all.doc", "<p>earlier words</p>"}}, out.Path(), scratch);
+            holding.emplace(result, Environment());
+            ASSERT_TRUE(Eventually([&] { return fs::exists(out.Path(".~lock.all.doc#")); }, 60s));
+        }
+        const TOutcome outcome = Run({"--merge", docs.Folder(), result}, {}, c.wrapper);
+        EXPECT_EQ(outcome.status, 2) << outcome.out << outcome.err;
+        ExpectLinesInOrder({"Формирование " + result, "Ошибка !\n" + c.cause}, outcome.out);
+        EXPECT_NE(outcome.err.find(c.cause), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out.find("Записан"), std::string::npos) << outcome.out;
+    }
 }

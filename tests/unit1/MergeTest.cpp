@@ -243,8 +243,9 @@ TEST_F(MergeTest, WordThatCannotStartLogsAnErrorAndTheOldResultIsBack) {
     out.Write("all.doc", "old");
     RegisterRecordingWord(true);
     const Lines log = Merge();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1], "Ошибка !");
+    EXPECT_EQ(log[2], "Причина: Word.Application: cannot start") << "the error's own words, as nothing else is known";
     EXPECT_EQ(Read(result), "old");
     EXPECT_EQ(Entries(out), std::set<String>{"all.doc"});
     EXPECT_EQ(Now() - started, 1000);
@@ -268,7 +269,7 @@ TEST_F(MergeTest, TheOldResultIsOutOfTheWayWhileWordSavesAndGoneOnceItHas) {
 
 TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
     // Log keys: B building, Ix inserting x.doc, Xx insertion error of x.doc,
-    // W written, C closing, D closed, E error.
+    // W written, C closing, D closed, E error, R the cause of the error before.
     struct Case {
         const char* what;
         String fails;  // the first call starting with this fails (every one when !once)
@@ -277,14 +278,14 @@ TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
         int saves, breaks, closes;  // calls attempted
         bool oldBack;               // the earlier result is there again
     } cases[] = {
-        {"showing Word", "put Visible(bool:1)", false, {"B", "C", "D", "E"}, 0, 0, 1, true},
-        {"adding the document", "call Documents.Add", false, {"B", "C", "D", "E"}, 0, 0, 1, true},
+        {"showing Word", "put Visible(bool:1)", false, {"B", "C", "D", "E", "R"}, 0, 0, 1, true},
+        {"adding the document", "call Documents.Add", false, {"B", "C", "D", "E", "R"}, 0, 0, 1, true},
         {"inserting b.doc", "call Selection.InsertFile(text:" + Doc("b.doc"), false,
-         {"B", "Ia", "Ib", "Xb", "Ic", "W", "C", "D"}, 1, 1, 1, false},
-        {"the break after a.doc", "call Selection.InsertBreak", true, {"B", "Ia", "Xa", "Ib", "Ic", "W", "C", "D"}, 1, 2, 1, false},
-        {"the zoom", "put Zoom.PageFit", false, {"B", "Ia", "Ib", "Ic", "W", "C", "D", "E"}, 1, 2, 1, false},
-        {"saving", "call ActiveDocument.SaveAs", false, {"B", "Ia", "Ib", "Ic", "C", "D", "E"}, 1, 2, 1, true},
-        {"hiding Word", "put Visible(bool:0)", false, {"B", "Ia", "Ib", "Ic", "W", "C", "E"}, 1, 2, 0, false},
+         {"B", "Ia", "Ib", "Xb", "R", "Ic", "W", "C", "D"}, 1, 1, 1, false},
+        {"the break after a.doc", "call Selection.InsertBreak", true, {"B", "Ia", "Xa", "R", "Ib", "Ic", "W", "C", "D"}, 1, 2, 1, false},
+        {"the zoom", "put Zoom.PageFit", false, {"B", "Ia", "Ib", "Ic", "W", "C", "D", "E", "R"}, 1, 2, 1, false},
+        {"saving", "call ActiveDocument.SaveAs", false, {"B", "Ia", "Ib", "Ic", "C", "D", "E", "R"}, 1, 2, 1, true},
+        {"hiding Word", "put Visible(bool:0)", false, {"B", "Ia", "Ib", "Ic", "W", "C", "E", "R"}, 1, 2, 0, false},
         {"closing its window", "call ActiveWindow.Close", false, {"B", "Ia", "Ib", "Ic", "W", "C"}, 1, 2, 1, false},
     };
     const String result = out.Folder() + "all.doc";
@@ -297,6 +298,7 @@ TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
         case 'W': return "Записан " + result + " ";
         case 'C': return "Закрытие Word ";
         case 'D': return "Word закрыт ";
+        case 'R': return "Причина: ";
         default: return "Ошибка !";
         }
     };
