@@ -1,6 +1,7 @@
 #include "engine/EngineProcess.h"
 
 #include "engine/TempFolders.h"
+#include "Automation.h"
 #include "uno/UnoText.h"
 
 #include <dlfcn.h>
@@ -54,7 +55,7 @@ String FindSoffice() {
         start = end + 1;
     }
     if (access(InstalledSoffice, X_OK) == 0) return InstalledSoffice;
-    throw Exception(String("LibreOffice is not installed: no soffice on PATH nor at ") + InstalledSoffice);
+    throw EServerMissing(String("LibreOffice is not installed: no soffice on PATH nor at ") + InstalledSoffice);
 }
 
 THeldFolder MakeProfile(TEngineRole role) {
