@@ -178,7 +178,20 @@ struct TSpawnSettings {
     TSpawnSettings& operator=(const TSpawnSettings&) = delete;
 };
 
+// Read where it can be read without changing it, which umask() cannot
+// do while other threads may make files; 077 when it cannot be read.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    for (String line; std::getline(status, line);)
+        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    return 077;
+}
+
 }  // namespace
+
+// A mode that cannot be set leaves the file the user's alone, which is no
+// reason to fail what made it.
+void GiveUsersMode(const String& path) { chmod(path.c_str(), 0666 & ~ProcessUmask()); }
 
 TEngineProcess::TEngineProcess(TEngineRole role) : pipeName("quirebind-" + RandomHex(16)) {
     ReapLeftEngines();
