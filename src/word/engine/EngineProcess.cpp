@@ -1,5 +1,6 @@
 #include "engine/EngineProcess.h"
 
+#include "engine/EngineSettings.h"
 #include "engine/TempFolders.h"
 #include "uno/UnoText.h"
 
@@ -81,20 +82,6 @@ int HighCopy(int fd) {
     const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 10);
     if (copy < 0) throw Exception(String("cannot pass a descriptor to the engine's watcher: ") + std::strerror(errno));
     return copy;
-}
-
-// Settings the engine starts with. Copies of sources are stored on the way
-// to the target, and a thumbnail of each would only cost time.
-void WriteSettings(const String& profile) {
-    const String user = profile + "/user";
-    if (mkdir(user.c_str(), 0700) != 0) throw Exception("cannot create " + user + ": " + std::strerror(errno));
-    std::ofstream file(user + "/registrymodifications.xcu");
-    file << R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="GenerateThumbnail" oor:op="fuse"><value>false</value></prop></item>
-</oor:items>
-)";
-    if (!file.flush()) throw Exception("cannot write the engine's settings in " + user);
 }
 
 void RemoveQuietly(const String& folder) {
