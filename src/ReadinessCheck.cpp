@@ -11,7 +11,7 @@ namespace {
 constexpr int ChangeDelayMs = 2000;
 constexpr int PollDelayMs = 1000;
 
-enum class Outcome { WordOpen, NoSourceFolder, NoResultFile, NoDocuments, Ready };
+enum class TOutcome { WordOpen, NoSourceFolder, NoResultFile, NoDocuments, Ready };
 
 // A fresh 2000 ms delay, whatever the timer was doing.
 void Rearm(TForm1& form) {
@@ -49,14 +49,14 @@ void ScanSourceFolder(TForm1& form) {
     DocList->Sort();
 }
 
-Outcome Decide(TForm1& form, bool wordOpen) {
-    if (wordOpen) return Outcome::WordOpen;
-    if (!IsFolder(SourcePath)) return Outcome::NoSourceFolder;
-    if (Length(DestFile) < 2) return Outcome::NoResultFile;
+TOutcome Decide(TForm1& form, bool wordOpen) {
+    if (wordOpen) return TOutcome::WordOpen;
+    if (!IsFolder(SourcePath)) return TOutcome::NoSourceFolder;
+    if (Length(DestFile) < 2) return TOutcome::NoResultFile;
     ScanSourceFolder(form);
     form.Memo1->Clear();
     form.Memo1->Add("В папке " + SourcePath + " найдено " + IntToStr(DocList->Count()) + " файлов MS Word");
-    return DocList->Count() == 0 ? Outcome::NoDocuments : Outcome::Ready;
+    return DocList->Count() == 0 ? TOutcome::NoDocuments : TOutcome::Ready;
 }
 
 void Report(TForm1& form, const String& line) {
@@ -75,16 +75,16 @@ void AskForSourceFolder(TForm1& form, const String& line) {
     form.Button3->SetEnabled(false);
 }
 
-void Apply(TForm1& form, Outcome outcome) {
+void Apply(TForm1& form, TOutcome outcome) {
     switch (outcome) {
-    case Outcome::WordOpen:
+    case TOutcome::WordOpen:
         Report(form, "Закройте все окна Microsoft Word");
         form.Timer1->SetEnabled(true);
         break;
-    case Outcome::NoSourceFolder:
+    case TOutcome::NoSourceFolder:
         AskForSourceFolder(form, "Не задана исходная папка.");
         break;
-    case Outcome::NoResultFile:
+    case TOutcome::NoResultFile:
         Report(form, "Не задан результирующий файл.");
         form.Button1->SetEnabled(true);
         form.Edit1->SetEnabled(true);
@@ -92,10 +92,10 @@ void Apply(TForm1& form, Outcome outcome) {
         form.Edit2->SetEnabled(true);
         form.Edit2->SetFocus();
         break;
-    case Outcome::NoDocuments:
+    case TOutcome::NoDocuments:
         AskForSourceFolder(form, "Не найдены файлы MS Word в исходной папке");
         break;
-    case Outcome::Ready:
+    case TOutcome::Ready:
         form.Memo1->Add("Все готово для проведения слияния.");
         form.Button1->SetEnabled(true);
         form.Edit1->SetEnabled(true);

@@ -38,7 +38,6 @@ public:
     // disabled or not on screen.
     void SetFocus();
     void SetTabOrder(int order) { tabOrder = order; }
-    int TabOrder() const { return tabOrder; }
     TForm* Form() const { return form; }
     // The backend's window behind the control, for the toolkit and for tests.
     TNativeControl& Native() const { return *native; }

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-struct SearchHandle {
+struct TSearchHandle {
     DIR* dir = nullptr;
     String mask;
     int attr = 0;
@@ -21,7 +21,7 @@ struct SearchHandle {
     // folder said outright that it is a regular file.
     ino_t inode = 0;
     bool plainFile = false;
-    ~SearchHandle() {
+    ~TSearchHandle() {
         if (dir) closedir(dir);
     }
 };
@@ -31,7 +31,7 @@ namespace {
 // Regular files and, where the mask asks for them, directories; links are
 // followed. Most file systems give the type with the entry, which spares a
 // look-up per entry.
-bool Wanted(SearchHandle& search, const dirent& entry) {
+bool Wanted(TSearchHandle& search, const dirent& entry) {
     const char* name = entry.d_name;
     if (!NameMatches(search.mask.c_str(), name)) return false;
     if (name[0] == '.' && !(search.attr & faHidden)) return false;
@@ -107,7 +107,7 @@ String NameOf(const String& path) { return path.substr(path.rfind('/') + 1); }
 int FindFirst(const String& pattern, int attr, TSearchRec& rec) {
     const size_t slash = pattern.rfind('/');
     const String folder = slash == String::npos ? String(".") : pattern.substr(0, slash + 1);
-    auto search = std::make_shared<SearchHandle>();
+    auto search = std::make_shared<TSearchHandle>();
     search->mask = slash == String::npos ? pattern : pattern.substr(slash + 1);
     search->attr = attr;
     search->dir = opendir(folder.c_str());
@@ -154,7 +154,7 @@ bool SameFile(const String& a, const String& b) {
 // where names are numbered, only a name that may be another spelling.
 bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity& file, const String& filePath) {
     if (!rec.Handle || !file.Exists) return false;
-    const SearchHandle& search = *rec.Handle;
+    const TSearchHandle& search = *rec.Handle;
     if (file.NumberedByName) return AlikeButForCase(rec.Name, NameOf(filePath)) && SameFile(path, filePath);
     if (search.plainFile && search.inode != file.Inode) return false;
     struct stat st {};

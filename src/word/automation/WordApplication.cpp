@@ -4,17 +4,38 @@
 
 #include <com/sun/star/uno/Exception.hpp>
 
-Variant TWordObject::Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) {
+std::optional<Variant> TWordObject::Attempt(const String& member, TInvokeKind kind, std::vector<TArgument>& args,
+                                            String& failure) {
     try {
         return Call(member, kind, args);
     } catch (const EOleError&) {
         throw;
     } catch (const css::uno::Exception&) {
         // Among them DisposedException: the engine has gone away.
-        throw EOleError(member + ": " + engine->CallError());
+        failure = member + ": " + engine->CallError();
     } catch (const std::exception& e) {
-        throw EOleError(member + ": " + e.what());
+        failure = member + ": " + e.what();
     }
+    return std::nullopt;
+}
+
+// A call that failed with the engine gone is made once more in the engine
+// that takes over, unless the engine stalled on it: it would stall again.
+// A call that ends the engine each time fails then, costing only itself.
+Variant TWordObject::Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) {
+    String failure;
+    if (auto result = Attempt(member, kind, args, failure)) return *result;
+    TWordSession::TRecovery recovery;
+    try {
+        recovery = engine->Recover();
+    } catch (const css::uno::Exception&) {
+        throw EOleError(failure + "; no other engine could take over: " + CaughtUnoError());
+    } catch (const std::exception& e) {
+        throw EOleError(failure + "; no other engine could take over: " + e.what());
+    }
+    if (recovery == TWordSession::TRecovery::AfterEnd)
+        if (auto result = Attempt(member, kind, args, failure)) return *result;
+    throw EOleError(failure);
 }
 
 Variant TWordApplication::Call(const String& member, TInvokeKind kind, std::vector<TArgument>& args) {

@@ -5,10 +5,11 @@
 #include "automation/WordSession.h"
 
 #include <memory>
+#include <optional>
 
-// What every object of the model shares: the engine, kept alive as long as
-// any object of it is held, and every error turned into an EOleError that
-// names the member.
+// What every object of the model shares: the session, kept alive as long as
+// any object of it is held; every error turned into an EOleError that names
+// the member, and a lost engine replaced.
 class TWordObject : public TAutomationObject {
 public:
     Variant Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) final;
@@ -19,6 +20,11 @@ protected:
     virtual Variant Call(const String& member, TInvokeKind kind, std::vector<TArgument>& args) = 0;
 
     std::shared_ptr<TWordSession> engine;
+
+private:
+    // The call's result, or its failure told in failure.
+    std::optional<Variant> Attempt(const String& member, TInvokeKind kind, std::vector<TArgument>& args,
+                                   String& failure);
 };
 
 // An object of one document: the document, or one of its window, pane,

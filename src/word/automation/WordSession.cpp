@@ -10,10 +10,10 @@ using namespace css;
 
 // The pool's engines start with this one and are connected to meanwhile.
 // Until the premade document is taken, no other call goes to the engine.
-TWordSession::TWordSession() : pool(TSourcePool::DefaultSize()) {
-    link.Connect();
+TWordSession::TWordSession() : link(std::make_unique<TEngine>()), pool(TSourcePool::DefaultSize()) {
+    link->Connect();
     premade = std::async(std::launch::async, [this] {
-        return std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), false, &pool);
+        return std::make_shared<TWriterDocument>(link->Desktop(), link->Context(), link->Process().Profile(), false, &pool);
     });
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<TWriterDocument> TWordSession::AddDocument() {
         document->Close();
         document.reset();
     }
-    if (!document) document = std::make_shared<TWriterDocument>(link.Desktop(), link.Context(), visible, &pool);
+    if (!document) document = std::make_shared<TWriterDocument>(link->Desktop(), link->Context(), link->Process().Profile(), visible, &pool);
     documents.push_back(document);
     return document;
 }
@@ -53,14 +53,28 @@ void TWordSession::CloseDocument(const std::shared_ptr<TWriterDocument>& documen
     std::erase(documents, document);
 }
 
-String TWordSession::CallError() const { return link.CallError(); }
+String TWordSession::CallError() const { return link->CallError(); }
+
+// The copies that went into the documents are the module's own packages,
+// kept for this: the documents go into the new engine as they were, and
+// only the call in flight is lost. A premade document went with the engine.
+TWordSession::TRecovery TWordSession::Recover() {
+    if (link->Alive()) return TRecovery::EngineAlive;
+    const TRecovery what = link->Stalled() ? TRecovery::AfterStall : TRecovery::AfterEnd;
+    TakePremade();
+    auto fresh = std::make_unique<TEngine>();
+    fresh->Connect();
+    for (const auto& document : documents) document->Rebuild(fresh->Desktop(), fresh->Context(), fresh->Process().Profile());
+    link = std::move(fresh);
+    return what;
+}
 
 // A visible document window that the run did not close is the user's now.
 // Without a display nobody can see it, however Visible was set.
 bool TWordSession::LeftToUser() {
-    if (!visible || link.Process().Headless()) return false;
+    if (!visible || link->Process().Headless()) return false;
     try {
-        return link.Desktop()->getComponents()->createEnumeration()->hasMoreElements();
+        return link->Desktop()->getComponents()->createEnumeration()->hasMoreElements();
     } catch (const uno::Exception&) {
         return false;
     }
@@ -86,5 +100,5 @@ TWordSession::~TWordSession() {
     const bool leave = LeftToUser();
     if (!leave) CloseDocuments();
     documents.clear();
-    link.End(leave);
+    link->End(leave);
 }

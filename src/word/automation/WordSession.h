@@ -1,6 +1,7 @@
-// One running engine behind a "Word.Application" object: its process, the
-// UNO connection and the documents made through it. Every object obtained
-// from the application shares it; the last one to go ends it.
+// The session behind a "Word.Application" object: the running engine, the
+// documents made through it and the engines preparing its sources. Every
+// object obtained from the application shares it; the last one to go ends
+// it.
 #pragma once
 
 #include "engine/Engine.h"
@@ -33,9 +34,16 @@ public:
     // exception: the stall for which the engine was ended, whichever way
     // the failure reached the call, else the exception itself.
     String CallError() const;
+    // After a call failed: when the engine is gone (it crashed, was killed,
+    // or was ended for stalling), starts another and rebuilds every document
+    // in it as it was. What happened to the engine; Exception with the cause
+    // when no other can be started.
+    enum class TRecovery { EngineAlive, AfterStall, AfterEnd };
+    TRecovery Recover();
 
 private:
-    TEngine link;
+    // Replaced when the engine is lost.
+    std::unique_ptr<TEngine> link;
     // Engines of their own that make the run's next sources ready.
     TSourcePool pool;
     std::vector<std::shared_ptr<TWriterDocument>> documents;

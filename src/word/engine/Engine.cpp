@@ -29,6 +29,15 @@ void TEngine::Connect() {
 
 String TEngine::CallError() const { return watch->HasStalled() ? watch->Cause() : CaughtUnoError(); }
 
+bool TEngine::Alive() {
+    if (Stalled() || process.WaitForExit(std::chrono::milliseconds(0)) || !bridge) return false;
+    try {
+        return bridge->Context()->getServiceManager().is();
+    } catch (const uno::Exception&) {
+        return false;
+    }
+}
+
 // False when the office refuses or cannot be asked, so that it is killed at once.
 bool TEngine::Terminate() {
     if (!desktop.is()) return false;

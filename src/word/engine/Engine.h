@@ -33,6 +33,12 @@ public:
     // exception: the stall for which the engine was ended, whichever way
     // the failure reached the call, else the exception itself.
     String CallError() const;
+    // Whether the engine still answers: false once it has ended, was ended
+    // for stalling, or its connection is gone. Ask it only after a call
+    // failed: it makes a call of its own.
+    bool Alive();
+    // True once a call waited past the bound and the engine was ended for it.
+    bool Stalled() const { return watch->HasStalled(); }
     // Asks the engine to quit and waits a while for it, or leaves it
     // running for the user; the connection is gone afterwards.
     void End(bool leaveRunning);

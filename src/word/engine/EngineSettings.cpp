@@ -16,6 +16,8 @@ namespace {
 // some (the HTML importer's stylesheets) whatever the engine's security
 // settings; with no provider for a remote URL, nothing is fetched, at once,
 // and the link stays a link. Nothing a merge reads or writes is remote.
+// Blocking links from untrusted documents instead would also leave the
+// pictures they link on this disk unloaded, and the export drops those.
 constexpr std::pair<const char*, const char*> LocalProviders[] = {
     {"FileContentProvider", "file"},
     {"PackageContentProvider", "vnd.sun.star.pkg"},
@@ -42,9 +44,9 @@ String ProviderItems() {
 }  // namespace
 
 // Copies of sources are stored on the way to the target, and a thumbnail
-// of each would only cost time. Links in documents, which are never among
-// the trusted locations, are not followed: the importers of pictures and
-// the media players, which fetch URLs by themselves, leave them alone.
+// of each would only cost time. A document stored keeps its links as it
+// holds them, rather than rewritten relative to where it goes: an absolute
+// link of a source stays as it was.
 void WriteSettings(const String& profile) {
     const String user = profile + "/user";
     if (mkdir(user.c_str(), 0700) != 0) throw Exception("cannot create " + user + ": " + std::strerror(errno));
@@ -52,7 +54,7 @@ void WriteSettings(const String& profile) {
     file << R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="GenerateThumbnail" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="FileSystem" oor:op="fuse"><value>false</value></prop></item>
 )" << ProviderItems() << "</oor:items>\n";
     if (!file.flush()) throw Exception("cannot write the engine's settings in " + user);
 }

@@ -1,5 +1,6 @@
 #include "sources/FlatCopy.h"
 
+#include "odf/OleLinks.h"
 #include "sources/SourceFormat.h"
 #include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
@@ -8,8 +9,10 @@
 #include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/XOutputStream.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/ucb/SimpleFileAccess.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <unistd.h>
@@ -21,6 +24,11 @@
 using namespace css;
 
 namespace {
+
+struct TRemovedFile {
+    String path;
+    ~TRemovedFile() { unlink(path.c_str()); }
+};
 
 // A new text document model of the engine's, closed with this object. An
 // engine gone meanwhile has closed it already, and the caller's own error
@@ -68,6 +76,43 @@ void Load(const uno::Reference<frame::XModel>& model, const uno::Sequence<beans:
     }
 }
 
+constexpr const char* FlatFilterName = "OpenDocument Text Flat XML";
+
+// The copy goes through a stream the engine writes to the file, not to the
+// file's URL: a document stored at a place has its links written relative
+// to that place, and a copy is made in one temporary folder, moved to
+// another and read back as a package, whose relative links start inside
+// the package. Stored with no place of its own, every link stays the
+// absolute one the engine read: a relative one as the source meant it,
+// from the source's own folder.
+void StoreFlat(const uno::Reference<uno::XComponentContext>& context, const uno::Reference<frame::XModel>& model,
+               const String& copy) {
+    const uno::Reference<io::XOutputStream> stream =
+        ucb::SimpleFileAccess::create(context)->openFileWrite(FileUrl(copy));
+    uno::Reference<frame::XStorable>(model, uno::UNO_QUERY_THROW)
+        ->storeToURL("private:stream",
+                     With(StoreOptions(FlatFilterName), Property("OutputStream", stream)));
+    stream->closeOutput();
+}
+
+// The result is a Word file, and a part of it that the DOC export cannot
+// write fails the whole save: so the copy, read as it is when inserted, is
+// stored as a Word file once, and its source fails now if it cannot be.
+void CheckWritesAsWord(const uno::Reference<uno::XComponentContext>& context, const String& path, const String& copy) {
+    const TModel reread(context);
+    Load(reread.model,
+         With(With(LoadOptions(TView::Hidden, TAccess::ReadOnly), Property("URL", FileUrl(copy))),
+              Property("FilterName", rtl::OUString::createFromAscii(FlatFilterName))),
+         copy);
+    const TRemovedFile trial{copy + ".doc"};
+    try {
+        uno::Reference<frame::XStorable>(reread.model, uno::UNO_QUERY_THROW)
+            ->storeToURL(FileUrl(trial.path), StoreOptions("MS Word 97"));
+    } catch (const uno::Exception&) {
+        throw Exception("the engine cannot write " + path + " in a Word document: " + CaughtUnoError());
+    }
+}
+
 }  // namespace
 
 bool TFileState::operator==(const TFileState& other) const {
@@ -86,11 +131,14 @@ TFileState InsertableFile(const String& path) {
 TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, const String& path, const String& copy) {
     const TFileState state = InsertableFile(path);
     const auto descriptor = Detected(context, path);
-    const TModel source(context);
-    Load(source.model, descriptor, path);
-    CheckReadAsWhatItIs(path, source.model);
-    uno::Reference<frame::XStorable>(source.model, uno::UNO_QUERY_THROW)
-        ->storeToURL(FileUrl(copy), StoreOptions("OpenDocument Text Flat XML"));
+    {
+        const TModel source(context);
+        Load(source.model, descriptor, path);
+        CheckReadAsWhatItIs(path, source.model);
+        StoreFlat(context, source.model, copy);
+    }
+    DropOleStorageNames(copy);
+    CheckWritesAsWord(context, path, copy);
     return state;
 }
 

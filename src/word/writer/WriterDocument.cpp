@@ -1,6 +1,7 @@
 #include "writer/WriterDocument.h"
 
 #include "engine/EngineProcess.h"
+#include "engine/StoreLeftovers.h"
 #include "engine/TempFolders.h"
 #include "odf/OdfPackage.h"
 #include "odf/SourceTransform.h"
@@ -33,6 +34,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 using namespace css;
 using rtl::OUString;
@@ -97,11 +99,11 @@ bool RemoveEmptyParagraph(const uno::Reference<text::XTextRange>& at) {
 }  // namespace
 
 TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop,
-                                 const uno::Reference<uno::XComponentContext>& context, bool visible, TSourcePool* pool)
-    : desktop(desktop), context(context), folder(MakeFolder()), pool(pool), visible(visible) {
+                                 const uno::Reference<uno::XComponentContext>& context, const String& profile,
+                                 bool visible, TSourcePool* pool)
+    : desktop(desktop), context(context), profile(profile), folder(MakeFolder()), pool(pool), visible(visible) {
     try {
-        model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(visible ? TView::Shown : TView::Hidden)),
-                  uno::UNO_QUERY_THROW);
+        LoadModel();
         AddEngineStyles(model, styles);
     } catch (...) {
         std::error_code ignored;
@@ -113,6 +115,42 @@ TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop
 TWriterDocument::~TWriterDocument() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+void TWriterDocument::LoadModel() {
+    model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0,
+                                            LoadOptions(visible ? TView::Shown : TView::Hidden)),
+              uno::UNO_QUERY_THROW);
+}
+
+// The styles the target has are known already; the engine's own are the
+// same in every engine.
+void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop,
+                              const uno::Reference<uno::XComponentContext>& newContext, const String& newProfile) {
+    desktop = newDesktop;
+    context = newContext;
+    profile = newProfile;
+    model.clear();
+    selection.clear();
+    body.clear();
+    end.clear();
+    layoutHeld = trailing = behindEnclosed = false;
+    const bool pendingBreak = std::exchange(breakPending, false);
+    LoadModel();
+    if (layout) ApplyLayoutSettings(Model(), *layout);
+    for (const TStep& step : journal) switch (step.kind) {
+        case TStep::Package:
+            InsertPackage(step.package, step.edges);
+            break;
+        case TStep::Styles:
+            ReleaseLayout();
+            LoadStyles(step.package);
+            break;
+        case TStep::Break:
+            MakeBreak();
+            break;
+        }
+    breakPending = pendingBreak;
 }
 
 const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
@@ -184,18 +222,22 @@ void TWriterDocument::InsertFile(const String& path) {
     const TRemoved source{stem + ".source.fodt"};
     CopySource(path, source.path);
     TTransformed copy = TransformSource(source.path, styles, tabDistance);
-    if (insertions == 1) ApplyLayoutSettings(Model(), copy.layout);
+    if (insertions == 1) {
+        ApplyLayoutSettings(Model(), copy.layout);
+        layout = copy.layout;
+    }
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
     if (!trailing && batch.Empty()) MakePendingBreak();
     breakPending = false;
-    const TRemoved package{stem + ".odt"};
+    const String package = stem + ".odt";
     // The engine fails replacing the defaults under sections not laid out yet.
     if (copy.replacesEngineStyles) {
         InsertPending();
         ReleaseLayout();
-        WriteOdfPackage(*copy.odf, package.path);
-        LoadStyles(package.path);
+        WriteOdfPackage(*copy.odf, package);
+        LoadStyles(package);
+        journal.push_back({TStep::Styles, package, {}});
     }
     if (!visible && TCopyBatch::Takes(*copy.odf)) {
         if (batch.Full()) InsertPending();
@@ -205,17 +247,19 @@ void TWriterDocument::InsertFile(const String& path) {
     }
     InsertPending();
     // One whose styles were loaded is written already.
-    if (!copy.replacesEngineStyles) WriteOdfPackage(*copy.odf, package.path);
-    InsertPackage(package.path, copy.edges);
+    if (!copy.replacesEngineStyles) WriteOdfPackage(*copy.odf, package);
+    InsertPackage(package, copy.edges);
+    journal.push_back({TStep::Package, package, copy.edges});
 }
 
 // Gathered copies that fail to go in stay, to go in when the document is
 // next needed: a document saved after them has them, or is not saved.
 void TWriterDocument::InsertPending() {
     if (batch.Empty()) return;
-    const TRemoved package{folder + "/gathered.odt"};
-    batch.Write(package.path);
-    InsertPackage(package.path, batch.Edges());
+    const String package = folder + "/" + std::to_string(journal.size()) + ".gathered.odt";
+    batch.Write(package);
+    InsertPackage(package, batch.Edges());
+    journal.push_back({TStep::Package, package, batch.Edges()});
     batch.Clear();
 }
 
@@ -285,6 +329,11 @@ void TWriterDocument::MakePendingBreak() {
     if (!breakPending) return;
     InsertPending();
     breakPending = false;
+    MakeBreak();
+    journal.push_back({TStep::Break, {}, {}});
+}
+
+void TWriterDocument::MakeBreak() {
     const auto at = InsertionPoint();
     const uno::Any pageStyle =
         uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
@@ -304,9 +353,9 @@ void TWriterDocument::MakePendingBreak() {
     Select(at);
 }
 
-sal_Int16 TWriterDocument::ZoomType() {
-    InsertPending();
-    ReleaseLayout();
+// The view's settings do not depend on the text, so the copies gathered
+// stay gathered.
+sal_Int16 TWriterDocument::ZoomType() const {
     sal_Int16 type = 0;
     ViewSettings(Model())->getPropertyValue("ZoomType") >>= type;
     return type;
@@ -328,6 +377,8 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         RemoveTrailing(at);
         Select(at);
     }
+    RemoveStaleLock(path);
+    const TStoreLeftovers leftovers(path, profile);
     // The engine keeps the mode of a file it replaces.
     const bool existed = access(path.c_str(), F_OK) == 0;
     try {
@@ -339,6 +390,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         // A store that failed half way (a full disk) leaves a torn file that
         // must not pass for the result.
         unlink(path.c_str());
+        leftovers.Remove();
         throw;
     }
 }
@@ -346,6 +398,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
 // What was not in yet goes with the changes dropped.
 void TWriterDocument::Close() {
     batch.Clear();
+    journal.clear();
     ReleaseLayout();
     const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);
     if (modifiable.is()) modifiable->setModified(false);

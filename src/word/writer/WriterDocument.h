@@ -1,8 +1,16 @@
 // One Writer document of the engine and the operations Word's object model
 // needs of it, at the document's view cursor (Word's selection).
+//
+// A hidden document gathers the copies of its sources to insert them as one
+// (see CopyBatch.h). They go in before anything else is done with the
+// document: InsertFile with a copy that cannot be gathered or that replaces
+// the engine's styles, or once the batch is full; a page break made;
+// SetVisible, SetZoomType and SaveAsWord97. Only those calls can fail on a
+// gathered copy; GoToEnd and ZoomType leave them gathered.
 #pragma once
 
 #include "odf/CopyBatch.h"
+#include "odf/LayoutSettings.h"
 #include "odf/StyleNaming.h"
 #include "sources/FolderOrder.h"
 #include "sources/SourcePool.h"
@@ -13,13 +21,16 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <optional>
+#include <vector>
 
 class TWriterDocument {
 public:
-    // A new empty document, hidden unless visible; pool, which must outlive
-    // it, prepares the sources expected next.
+    // A new empty document, hidden unless visible, of the engine whose
+    // profile is given; pool, which must outlive it, prepares the sources
+    // expected next.
     TWriterDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop,
-                    const css::uno::Reference<css::uno::XComponentContext>& context, bool visible, TSourcePool* pool);
+                    const css::uno::Reference<css::uno::XComponentContext>& context, const String& profile,
+                    bool visible, TSourcePool* pool);
     ~TWriterDocument();
     TWriterDocument(const TWriterDocument&) = delete;
     TWriterDocument& operator=(const TWriterDocument&) = delete;
@@ -36,17 +47,26 @@ public:
     // (made once something other than a document follows).
     void InsertNextPageBreak();
     // The view's css::view::DocumentZoomType.
-    sal_Int16 ZoomType();
+    sal_Int16 ZoomType() const;
     void SetZoomType(sal_Int16 type);
-    // Stores the document as Word 97-2003 at path, which it then belongs to.
+    // Stores the document as Word 97-2003 at path, which it then belongs to;
+    // a failed store leaves neither the engine's lock nor its temporary
+    // files there.
     void SaveAsWord97(const String& path);
     // Closes the document without asking, dropping unsaved changes.
     void Close();
+    // Makes the document again in another engine, the one it was in being
+    // gone: what went in goes in again, in order, and what was gathered
+    // still waits.
+    void Rebuild(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+                 const css::uno::Reference<css::uno::XComponentContext>& context, const String& profile);
 
 private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
     css::uno::Reference<css::uno::XComponentContext> context;
     css::uno::Reference<css::frame::XModel> model;
+    // Which the engine's lock files beside the documents it stores name.
+    String profile;
     // Inserted documents so far.
     int insertions = 0;
     // The styles the documents inserted so far have brought.
@@ -79,6 +99,16 @@ private:
     // gathered to go in as one (see CopyBatch.h) before anything else is
     // done with the document.
     TCopyBatch batch;
+    // What was done to the model, in order, for a rebuild: the layout
+    // settings of the first source, then packages inserted, styles loaded
+    // from one, and page breaks made. The packages stay in folder.
+    std::optional<TLayoutSettings> layout;
+    struct TStep {
+        enum { Package, Styles, Break } kind;
+        String package;
+        TTextEdges edges;
+    };
+    std::vector<TStep> journal;
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
@@ -97,6 +127,9 @@ private:
     void Select(const css::uno::Reference<css::text::XTextCursor>& at);
     // Makes the page break asked for, if one is pending.
     void MakePendingBreak();
+    void MakeBreak();
+    // A new empty model, shown unless hidden.
+    void LoadModel();
     // Inserts the copies gathered.
     void InsertPending();
     // Inserts the package at the selection, which then follows it, where
