@@ -79,10 +79,6 @@ private:
 
 // A .docx whose one picture is an external relationship to url.
 fs::path LinkingDocx(const std::string& url, const TempDir& dir) {
-    const std::string types = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)";
-    const std::string rels = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)";
     const std::string documentRels = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target=")" +
                                      url + R"(" TargetMode="External"/></Relationships>)";
@@ -91,13 +87,10 @@ fs::path LinkingDocx(const std::string& url, const TempDir& dir) {
 <w:p><w:r><w:t>docx-words</w:t></w:r></w:p>
 <w:p><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/><wp:docPr id="1" name="Picture 1"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="remote.png"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:link="rId9"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>
 </w:body></w:document>)";
-    dir.Write("docx/[Content_Types].xml", types);
-    dir.Write("docx/_rels/.rels", rels);
+    WriteDocxParts("docx", document, dir);
     dir.Write("docx/word/_rels/document.xml.rels", documentRels);
-    dir.Write("docx/word/document.xml", document);
     const fs::path docx = dir.Path("in/a-linking.docx");
-    fs::create_directories(docx.parent_path());
-    Run({"sh", "-c", "cd '" + dir.Path("docx").string() + "' && zip -qX -r '" + docx.string() + "' '[Content_Types].xml' _rels word"}, dir);
+    ZipFolder(dir.Path("docx"), docx, dir);
     return docx;
 }
 

@@ -1,6 +1,7 @@
 #include "sources/FlatCopy.h"
 
 #include "odf/OleLinks.h"
+#include "sources/PackageExpansion.h"
 #include "sources/SourceFormat.h"
 #include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
@@ -125,6 +126,7 @@ TFileState InsertableFile(const String& path) {
     if (stat(path.c_str(), &status) != 0) throw Exception(path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode)) throw Exception(path + " is not a file");
     if (status.st_size == 0) throw Exception(path + " is empty");
+    CheckPackageExpansion(path, static_cast<uint64_t>(status.st_size));
     return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 
