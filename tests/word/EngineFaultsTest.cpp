@@ -317,15 +317,32 @@ std::vector<TRefused> MakeBombs(const TempDir& dir) {
             {huge.string(), "whose part - expands to 520.0 MiB, past the 512.0 MiB any one part may"}};
 }
 
+// A sparse file in dir's "in" of size bytes that starts with head.
+std::string SparseFile(const std::string& name, const std::string& head, off_t size, const TempDir& dir) {
+    const fs::path path = dir.Write("in/" + name, head);
+    fs::resize_file(path, static_cast<uintmax_t>(size));
+    return path.string();
+}
+
+// Files of gigabytes, sparse, that cost nothing to make.
+std::vector<TRefused> MakeHugeFiles(const TempDir& dir) {
+    constexpr off_t GiB = off_t{1} << 30;
+    return {{SparseFile("zeros.doc", "", GiB, dir), "is no document: it is neither a Word, RTF or ZIP file nor text"},
+            {SparseFile("huge.rtf", "{\\rtf1 ", 8 * GiB, dir), "is larger than 2 GiB"},
+            {SparseFile("huge.docx", "PK\x03\x04", 2 * GiB + 1, dir), "is larger than 2 GiB"}};
+}
+
 }  // namespace
 
-// A package that expands past what a document's would fails its InsertFile
-// alone, with the sizes, before an engine reads it: one that did would take
+// Packages that expand past what a document's would, files that are no
+// document and files too large for one each fail their InsertFile alone,
+// with the cause, before an engine reads them: one that did would take
 // longer than its call's bound, or die of it and take the merge along.
-TEST(EngineFaults, PackagesThatExpandTooFarFailAloneBeforeAnEngineReadsThem) {
+TEST(EngineFaults, HugeInputsFailAloneBeforeAnEngineReadsThem) {
     const TCallBound bound(20s);
     TempDir dir;
-    const std::vector<TRefused> bombs = MakeBombs(dir);
+    std::vector<TRefused> bombs = MakeBombs(dir);
+    for (TRefused& huge : MakeHugeFiles(dir)) bombs.push_back(std::move(huge));
     std::vector<std::string> markers, paths;
     for (size_t i = 0; i <= bombs.size(); ++i) {
         markers.push_back("between-" + std::to_string(i));

@@ -26,6 +26,9 @@ using namespace css;
 
 namespace {
 
+// Past any word-processing document; the engine would read it whole.
+constexpr off_t LargestSource = off_t{2} << 30;
+
 struct TRemovedFile {
     String path;
     ~TRemovedFile() { unlink(path.c_str()); }
@@ -126,6 +129,9 @@ TFileState InsertableFile(const String& path) {
     if (stat(path.c_str(), &status) != 0) throw Exception(path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode)) throw Exception(path + " is not a file");
     if (status.st_size == 0) throw Exception(path + " is empty");
+    if (status.st_size > LargestSource)
+        throw Exception(path + " is larger than " + std::to_string(LargestSource >> 30) + " GiB, more than any document");
+    CheckKnownKind(path);
     CheckPackageExpansion(path, static_cast<uint64_t>(status.st_size));
     return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
