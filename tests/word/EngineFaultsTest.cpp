@@ -311,7 +311,7 @@ std::vector<TRefused> MakeBombs(const TempDir& dir) {
     dir.Write("huge/word/media/noise.bin", Garbage(9 * MiB, 5));
     const fs::path huge = dir.Path("in/huge-part.docx");
     ZipFolder(dir.Path("huge"), huge, dir);
-    Run({"sh", "-c", "head -c " + std::to_string(520 * MiB) + " /dev/zero | zip -q '" + huge.string() + "' -"}, dir);
+    Run({"sh", "-c", "head -c " + std::to_string(520 * MiB) + " /dev/zero | zip -1 -q '" + huge.string() + "' -"}, dir);
     return {{text.string(), "whose parts expand to 100.0 MiB, past the 64.0 MiB it may"},
             {parts.string(), "whose parts expand to 80.0 MiB, past the 64.0 MiB it may"},
             {huge.string(), "whose part - expands to 520.0 MiB, past the 512.0 MiB any one part may"}};
