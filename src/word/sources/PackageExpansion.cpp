@@ -83,6 +83,7 @@ std::optional<TDirectory> FindDirectory(const TReader& file, uint64_t size) {
     const String locator = directoryEnd < LocatorSize ? String() : file.Read(directoryEnd - LocatorSize, LocatorSize);
     if (Signed(locator, 0, "PK\x06\x07")) {
         directoryEnd = Little(locator, 8, 8);
+        if (directoryEnd > size) return std::nullopt;
         const String end64 = file.Read(directoryEnd, End64Size);
         if (end64.size() < End64Size || !Signed(end64, 0, "PK\x06\x06")) return std::nullopt;
         directorySize = Little(end64, 40, 8);
