@@ -8,6 +8,7 @@
 // (its start phase then holds the 2 s).
 #include "Automation.h"
 #include "Measure.h"
+#include "ModuleServer.h"
 #include "Toolkit.h"
 #include "Unit1.h"
 #include "VirtualClock.h"

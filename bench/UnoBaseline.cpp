@@ -1,11 +1,11 @@
 // The same merge as the Merge button, made with plain UNO calls on an
 // engine started as the Word module starts it, with no automation layer:
 // the floor for what the module's run can cost.
-#include "EngineProcess.h"
-#include "MediaDescriptor.h"
+#include "engine/EngineProcess.h"
+#include "engine/UnoBridge.h"
 #include "Measure.h"
-#include "UnoBridge.h"
-#include "UnoText.h"
+#include "uno/MediaDescriptor.h"
+#include "uno/UnoText.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
@@ -50,15 +50,15 @@ uno::Reference<text::XTextDocument> Merge(const uno::Reference<frame::XDesktop2>
                                           const std::vector<std::string>& inputs, const std::string& result,
                                           bool loadFirst) {
     const uno::Reference<text::XTextDocument> target(
-        desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(true)), uno::UNO_QUERY_THROW);
+        desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(TView::Hidden)), uno::UNO_QUERY_THROW);
     const auto text = target->getText();
     const auto cursor = text->createTextCursor();
     for (size_t i = 0; i < inputs.size(); ++i) {
         const OUString url = FileUrl(inputs[i]);
-        if (loadFirst) Close(desktop->loadComponentFromURL(url, "_blank", 0, LoadOptions(true, true)));
+        if (loadFirst) Close(desktop->loadComponentFromURL(url, "_blank", 0, LoadOptions(TView::Hidden, TAccess::ReadOnly)));
         cursor->gotoEnd(false);
         uno::Reference<document::XDocumentInsertable>(cursor, uno::UNO_QUERY_THROW)
-            ->insertDocumentFromURL(url, LoadOptions(true));
+            ->insertDocumentFromURL(url, LoadOptions(TView::Hidden));
         if (i + 1 < inputs.size()) NextPage(text, cursor);
     }
     uno::Reference<frame::XStorable>(target, uno::UNO_QUERY_THROW)->storeAsURL(FileUrl(result), StoreOptions("MS Word 97"));

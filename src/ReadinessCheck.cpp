@@ -1,6 +1,7 @@
 // The timer-driven check that turns the two field texts into a job: tidy the
 // paths, make sure no Word window is open, validate, scan the folder, report
 // and enable what fits the outcome.
+#include "DocumentNames.h"
 #include "PathHelpers.h"
 #include "Unit1.h"
 #include "WordDetection.h"
@@ -10,17 +11,30 @@ namespace {
 constexpr int ChangeDelayMs = 2000;
 constexpr int PollDelayMs = 1000;
 
-enum class Outcome { WordOpen, NoSourceFolder, NoResultFile, NoDocuments, Ready };
+enum class TOutcome { WordOpen, NoSourceFolder, NoResultFile, NoDocuments, Ready };
+
+bool tidying = false;         // TidyPaths at work
+bool armedByTidying = false;  // the pending check is one TidyPaths alone asked for
 
 // A fresh 2000 ms delay, whatever the timer was doing.
 void Rearm(TForm1& form) {
     form.Timer1->SetEnabled(false);
     form.Timer1->SetInterval(ChangeDelayMs);
     form.Timer1->SetEnabled(true);
+    armedByTidying = tidying;
 }
+
+class Tidying {
+public:
+    Tidying() { tidying = true; }
+    ~Tidying() { tidying = false; }
+    Tidying(const Tidying&) = delete;
+    Tidying& operator=(const Tidying&) = delete;
+};
 
 // Each text change re-arms the check through the change handlers.
 void TidyPaths(TForm1& form) {
+    const Tidying scope;
     if (!SourcePath.empty() && SourcePath.back() != PathDelim) {
         SourcePath += PathDelim;
         form.Edit1->SetText(SourcePath);
@@ -37,8 +51,9 @@ void ScanSourceFolder(TForm1& form) {
     const String result = form.Edit2->Text();
     const TFileIdentity resultFile = FileIdentity(result);
     TSearchRec entry;
-    if (FindFirst(SourcePath + "*.doc", SearchAttr, entry) == 0) {
+    if (FindFirst(SourcePath + DocumentPattern, SearchAttr, entry) == 0) {
         do {
+            if (IsOpenDocumentMark(entry.Name)) continue;
             String path = SourcePath + entry.Name;
             if (!PathsEqual(entry, path, result, resultFile)) DocList->Add(std::move(path));
         } while (FindNext(entry) == 0);
@@ -47,14 +62,14 @@ void ScanSourceFolder(TForm1& form) {
     DocList->Sort();
 }
 
-Outcome Decide(TForm1& form, bool wordOpen) {
-    if (wordOpen) return Outcome::WordOpen;
-    if (!IsFolder(SourcePath)) return Outcome::NoSourceFolder;
-    if (Length(DestFile) < 2) return Outcome::NoResultFile;
+TOutcome Decide(TForm1& form, bool wordOpen) {
+    if (wordOpen) return TOutcome::WordOpen;
+    if (!IsFolder(SourcePath)) return TOutcome::NoSourceFolder;
+    if (Length(DestFile) < 2) return TOutcome::NoResultFile;
     ScanSourceFolder(form);
     form.Memo1->Clear();
     form.Memo1->Add("В папке " + SourcePath + " найдено " + IntToStr(DocList->Count()) + " файлов MS Word");
-    return DocList->Count() == 0 ? Outcome::NoDocuments : Outcome::Ready;
+    return DocList->Count() == 0 ? TOutcome::NoDocuments : TOutcome::Ready;
 }
 
 void Report(TForm1& form, const String& line) {
@@ -73,16 +88,17 @@ void AskForSourceFolder(TForm1& form, const String& line) {
     form.Button3->SetEnabled(false);
 }
 
-void Apply(TForm1& form, Outcome outcome) {
+void Apply(TForm1& form, TOutcome outcome) {
     switch (outcome) {
-    case Outcome::WordOpen:
+    case TOutcome::WordOpen:
         Report(form, "Закройте все окна Microsoft Word");
         form.Timer1->SetEnabled(true);
+        armedByTidying = false;
         break;
-    case Outcome::NoSourceFolder:
+    case TOutcome::NoSourceFolder:
         AskForSourceFolder(form, "Не задана исходная папка.");
         break;
-    case Outcome::NoResultFile:
+    case TOutcome::NoResultFile:
         Report(form, "Не задан результирующий файл.");
         form.Button1->SetEnabled(true);
         form.Edit1->SetEnabled(true);
@@ -90,10 +106,10 @@ void Apply(TForm1& form, Outcome outcome) {
         form.Edit2->SetEnabled(true);
         form.Edit2->SetFocus();
         break;
-    case Outcome::NoDocuments:
+    case TOutcome::NoDocuments:
         AskForSourceFolder(form, "Не найдены файлы MS Word в исходной папке");
         break;
-    case Outcome::Ready:
+    case TOutcome::Ready:
         form.Memo1->Add("Все готово для проведения слияния.");
         form.Button1->SetEnabled(true);
         form.Edit1->SetEnabled(true);
@@ -117,8 +133,14 @@ void TForm1::Edit2Change(TObject*) {
     Rearm(*this);
 }
 
+void DropTidyingCheck(TForm1& form) {
+    if (armedByTidying) form.Timer1->SetEnabled(false);
+    armedByTidying = false;
+}
+
 void TForm1::Timer1Timer(TObject*) {
     Timer1->SetEnabled(false);
+    armedByTidying = false;
     Timer1->SetInterval(PollDelayMs);
     bool wordOpen = false;
     try {

@@ -102,9 +102,3 @@ Variant CreateOleObject(const String& progId);
 // A new object of the system's server of progId: the registered COM class
 // on Windows, the module beside the program elsewhere.
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId);
-
-// A server carried out by a loadable module, which exports
-//   extern "C" TAutomationObject* QuirebindCreateAutomationObject(const char* progId)
-// The module is loaded on the first creation; a module that cannot be
-// loaded makes that creation fail.
-TServerFactory ModuleServer(const String& modulePath, const String& progId);

@@ -16,7 +16,7 @@ constexpr int faArchive = 0x20;
 
 struct TSearchRec {
     String Name;
-    std::shared_ptr<struct SearchHandle> Handle;
+    std::shared_ptr<struct TSearchHandle> Handle;
 };
 
 // Starts a search for pattern (a folder, PathDelim, and a name with the

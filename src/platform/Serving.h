@@ -15,11 +15,3 @@
 // the window's thread, or inside other served work, work runs at once on the
 // calling thread.
 void RunServed(const std::function<void()>& work);
-// Waits ms milliseconds, serving the window meanwhile.
-void WaitServed(int ms);
-// True while the window's thread is inside RunServed or WaitServed.
-bool Serving();
-// Queues then to run on the window's thread at its next turn of events
-// after the served work in progress (at once queued when there is none).
-// The turn may fall inside later served work: then must wait again.
-void AfterServing(std::function<void()> then);

@@ -2,8 +2,12 @@
 // the result, and the program ends by itself as its remembered option says.
 // Once as built, once as installed by cmake --install.
 #include "ProgramFixture.h"
+#include "Processes.h"
+
+#include <signal.h>
 
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -23,6 +27,21 @@ std::string Installed(const TempDir& prefix, const TempDir& scratch) {
     Run({"cmake", "--install", QB_BUILD_DIR, "--prefix", prefix.Path().string()}, scratch);
     return (prefix.Path("bin") / "quirebind").string();
 }
+
+// An office program of its own, with a document open, ended with the test.
+struct TOfficeHolding {
+    TOfficeHolding(const std::string& document, const std::vector<std::string>& environment)
+        : office({"soffice", "-env:UserInstallation=file://" + profile.Path().string(), "--headless", "--norestore",
+                  document},
+                 environment, profile.Path("output.txt").string()) {}
+    ~TOfficeHolding() {
+        for (pid_t pid : ProcessesWith(profile.Path().string())) kill(pid, SIGKILL);
+    }
+    const TempDir profile;
+    TChildProcess office;
+};
+
+class OpenResultTest : public ProgramTest {};
 
 }  // namespace
 
@@ -53,4 +72,35 @@ TEST_P(ProgramMergeTest, ClickingMergeWritesEveryDocumentInOrderOnItsOwnPage) {
     ASSERT_TRUE(fs::exists(result)) << Read(Log());
     ExpectInOrder({"булок", "cell-b1", "Closing words"}, DocText(result, scratch));
     EXPECT_EQ(PdfPages(result, scratch), 3);
+}
+
+// A result the user has open in an office program stays that program's: its
+// lock fails the save, and the earlier result is back as it was, with the
+// lock beside it and nothing else.
+TEST_F(OpenResultTest, AResultOpenInAnOfficeProgramStaysAsItWas) {
+    const TempDir docs, out, scratch;
+    MakeDocs({{"new.doc", "<p>new-words</p>"}}, docs.Path(), scratch);
+    MakeDocs({{"Итог.doc", "<p>earlier-words</p>"}}, out.Path(), scratch);
+    const fs::path result = out.Path("Итог.doc"), lock = out.Path(".~lock.Итог.doc#");
+    const TOfficeHolding holding(result.string(), x.Environment());
+    ASSERT_TRUE(Eventually([&] { return fs::exists(lock); }, 60s)) << "the office program did not open the result";
+    const std::string held = Read(lock);
+    Remember("\"save_config\"=dword:00000001\n\"sour_path\"=\"" + docs.Folder() + "\"\n\"dest_file\"=\"" +
+             result.string() + "\"\n\"shutdown_on_complite\"=dword:00000001\n\"show_ms_word\"=dword:00000000\n"
+             "\"dnot_close_ms_word\"=dword:00000000\n");
+
+    TChildProcess running = Start();
+    const HWND window = WaitForWindow("g");
+    ASSERT_NE(window, 0u) << Read(Log());
+    ASSERT_TRUE(WaitUntilPainted(window));
+    ASSERT_TRUE(WaitUntilMergeEnabled(window));
+    Click(window, 322, 152);
+    ExpectCleanExit(running, 180s);
+
+    const std::string text = DocText(result, scratch);
+    EXPECT_NE(std::string::npos, text.find("earlier-words")) << text;
+    EXPECT_EQ(std::string::npos, text.find("new-words")) << text;
+    EXPECT_EQ(held, Read(lock));
+    std::set<fs::path> left(fs::directory_iterator(out.Path()), {});
+    EXPECT_EQ((std::set<fs::path>{result, lock}), left);
 }

@@ -6,14 +6,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const RegistryFile::ParseResult parsed = RegistryFile::Parse(bytes);
+    const RegistryFile::TParseResult parsed = RegistryFile::Parse(bytes);
     if (!parsed.hive) return 0;
-    for (const RegistryFile::Key& key : parsed.hive->keys) {
+    for (const RegistryFile::TKey& key : parsed.hive->keys) {
         if (!RegistryFile::Writable(key.path)) return 0;
-        for (const RegistryFile::Value& value : key.values)
+        for (const RegistryFile::TValue& value : key.values)
             if (!RegistryFile::Writable(value.name)) return 0;
     }
-    const RegistryFile::ParseResult again = RegistryFile::Parse(RegistryFile::Format(*parsed.hive));
+    const RegistryFile::TParseResult again = RegistryFile::Parse(RegistryFile::Format(*parsed.hive));
     if (!again.hive || !(*again.hive == *parsed.hive)) std::abort();
     return 0;
 }

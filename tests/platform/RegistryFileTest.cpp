@@ -12,8 +12,8 @@ namespace {
 const std::string Header = "Windows Registry Editor Version 5.00\n\n";
 const std::string KeyPath = "HKEY_CURRENT_USER\\Software\\Quirebind";
 
-Bytes Utf16(std::u16string_view text) {
-    Bytes data;
+TBytes Utf16(std::u16string_view text) {
+    TBytes data;
     for (char16_t unit : text) {
         data.push_back(static_cast<unsigned char>(unit & 0xFF));
         data.push_back(static_cast<unsigned char>(unit >> 8));
@@ -21,9 +21,9 @@ Bytes Utf16(std::u16string_view text) {
     return data;
 }
 
-std::string AsFile(const Bytes& data) { return std::string(data.begin(), data.end()); }
+std::string AsFile(const TBytes& data) { return std::string(data.begin(), data.end()); }
 
-Hive OneKey(std::vector<Value> values) { return Hive{{Key{KeyPath, std::move(values)}}}; }
+THive OneKey(std::vector<TValue> values) { return THive{{TKey{KeyPath, std::move(values)}}}; }
 
 std::string OneKeyFile(const std::string& valueLines) { return Header + "[" + KeyPath + "]\n" + valueLines + "\n"; }
 
@@ -31,7 +31,7 @@ std::string OneKeyFile(const std::string& valueLines) { return Header + "[" + Ke
 
 TEST(RegistryFileTest, EachTypeIsWrittenAsTheRegistryExportsItAndReadBackExactly) {
     const struct {
-        Value value;
+        TValue value;
         std::string line;
     } cases[] = {
         {{"path", REG_SZ, TextToData("C:\\Program Files\\\"Q\"")}, R"("path"="C:\\Program Files\\\"Q\"")"},
@@ -58,18 +58,18 @@ TEST(RegistryFileTest, EachTypeIsWrittenAsTheRegistryExportsItAndReadBackExactly
         SCOPED_TRACE(c.line);
         const std::string file = Format(OneKey({c.value}));
         EXPECT_EQ(file, OneKeyFile(c.line + "\n"));
-        const ParseResult parsed = Parse(file);
+        const TParseResult parsed = Parse(file);
         ASSERT_TRUE(parsed.hive) << parsed.error;
         EXPECT_EQ(*parsed.hive, OneKey({c.value}));
     }
 }
 
 TEST(RegistryFileTest, LongDataContinuesOnIndentedLinesOfAtMostEightyCharacters) {
-    Bytes counting;
+    TBytes counting;
     for (int i = 0; i < 60; ++i) counting.push_back(static_cast<unsigned char>(i));
     const std::string longName(75, 'n');
     const struct {
-        Value value;
+        TValue value;
         std::string lines;
     } cases[] = {
         {{"long", REG_BINARY, counting},
@@ -81,26 +81,26 @@ TEST(RegistryFileTest, LongDataContinuesOnIndentedLinesOfAtMostEightyCharacters)
     for (const auto& c : cases) {
         const std::string file = Format(OneKey({c.value}));
         EXPECT_EQ(file, OneKeyFile(c.lines));
-        const ParseResult parsed = Parse(file);
+        const TParseResult parsed = Parse(file);
         ASSERT_TRUE(parsed.hive) << parsed.error;
         EXPECT_EQ(*parsed.hive, OneKey({c.value}));
     }
 }
 
 TEST(RegistryFileTest, KeysAndValuesKeepTheirOrderAndTextRoundTrips) {
-    const Hive hive{{
-        Key{"HKEY_CURRENT_USER\\Software\\Zeta",
+    const THive hive{{
+        TKey{"HKEY_CURRENT_USER\\Software\\Zeta",
             {{"z", REG_SZ, TextToData(std::string(100000, 'x') + "\\\"")}, {"a", REG_DWORD, {0, 0, 0, 0}}}},
-        Key{"HKEY_CURRENT_USER\\Software\\Альфа [1]", {}},
-        Key{"HKEY_LOCAL_MACHINE\\Software\\Other", {{"", REG_BINARY, Bytes(1000, 0x5a)}}},
+        TKey{"HKEY_CURRENT_USER\\Software\\Альфа [1]", {}},
+        TKey{"HKEY_LOCAL_MACHINE\\Software\\Other", {{"", REG_BINARY, TBytes(1000, 0x5a)}}},
     }};
-    const ParseResult parsed = Parse(Format(hive));
+    const TParseResult parsed = Parse(Format(hive));
     ASSERT_TRUE(parsed.hive) << parsed.error;
     EXPECT_EQ(*parsed.hive, hive);
 }
 
 TEST(RegistryFileTest, ReadsEveryEncodingLineEndAndLayoutRegeditUses) {
-    const Hive expected =
+    const THive expected =
         OneKey({{"a", REG_SZ, TextToData("б")}, {"n", REG_DWORD, {1, 0, 0, 0}}, {"h", REG_BINARY, {0xab, 0xcd, 0xef}}});
     const std::string plain = OneKeyFile("\"a\"=\"б\"\n\"n\"=dword:00000001\n\"h\"=hex:ab,cd,ef\n");
     std::string crlf;
@@ -119,14 +119,14 @@ TEST(RegistryFileTest, ReadsEveryEncodingLineEndAndLayoutRegeditUses) {
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
-        const ParseResult parsed = Parse(cases[i]);
+        const TParseResult parsed = Parse(cases[i]);
         ASSERT_TRUE(parsed.hive) << parsed.error;
         ASSERT_EQ(parsed.hive->keys.size(), 1u);
         const auto& got = parsed.hive->keys[0].values;
         EXPECT_EQ(got.size(), expected.keys[0].values.size());
-        for (const Value& value : expected.keys[0].values) {
+        for (const TValue& value : expected.keys[0].values) {
             const auto same =
-                std::find_if(got.begin(), got.end(), [&](const Value& v) { return v.name == value.name; });
+                std::find_if(got.begin(), got.end(), [&](const TValue& v) { return v.name == value.name; });
             ASSERT_NE(same, got.end()) << value.name;
             EXPECT_EQ(*same, value);
         }
@@ -172,7 +172,7 @@ TEST(RegistryFileTest, TextThatIsNotAStoredFileIsRefusedWithItsReasonAndLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const ParseResult parsed = Parse(c.text);
+        const TParseResult parsed = Parse(c.text);
         EXPECT_FALSE(parsed.hive);
         EXPECT_TRUE(parsed.error.starts_with(c.error)) << parsed.error;
     }
@@ -192,10 +192,10 @@ TEST(RegistryFileTest, AnyAcceptedDamageWritesOutAndReadsBackTheSame) {
             std::string damaged = file;
             damaged[at] = with;
             for (const std::string& text : {damaged, file.substr(0, at)}) {
-                const ParseResult parsed = Parse(text);
+                const TParseResult parsed = Parse(text);
                 if (!parsed.hive) continue;
                 ++accepted;
-                const ParseResult again = Parse(Format(*parsed.hive));
+                const TParseResult again = Parse(Format(*parsed.hive));
                 ASSERT_TRUE(again.hive) << again.error << "\n" << text;
                 ASSERT_EQ(*again.hive, *parsed.hive) << text;
             }
@@ -207,7 +207,7 @@ TEST(RegistryFileTest, AnyAcceptedDamageWritesOutAndReadsBackTheSame) {
 TEST(RegistryFileTest, TextDataConvertsBetweenUtf8AndUtf16) {
     const struct {
         std::string text;
-        Bytes data;
+        TBytes data;
     } both[] = {
         {"", {0, 0}},
         {"aЖ", {0x61, 0, 0x16, 0x04, 0, 0}},
@@ -217,9 +217,9 @@ TEST(RegistryFileTest, TextDataConvertsBetweenUtf8AndUtf16) {
         EXPECT_EQ(TextToData(c.text), c.data) << c.text;
         EXPECT_EQ(DataToText(c.data), c.text) << c.text;
     }
-    EXPECT_EQ(TextToData("a\xFF"), (Bytes{0x61, 0, 0xfd, 0xff, 0, 0})) << "an invalid byte becomes U+FFFD";
+    EXPECT_EQ(TextToData("a\xFF"), (TBytes{0x61, 0, 0xfd, 0xff, 0, 0})) << "an invalid byte becomes U+FFFD";
     const struct {
-        Bytes data;
+        TBytes data;
         std::string text;
     } reads[] = {
         {{0x61, 0, 0, 0, 0x62, 0, 0, 0}, "a"},

@@ -213,7 +213,7 @@ TEST_F(RegistryTest, TheEnvironmentAtItsFirstOperationDecidesWhereTheStoreIs) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].store);
         SetEnv("XDG_CONFIG_HOME", cases[i].config);
-        const String key = "Key" + std::to_string(i);
+        const String key = "TKey" + std::to_string(i);
         TRegistry reg;
         reg.CreateKey(key);
         SetEnv("XDG_CONFIG_HOME", dir.Path("elsewhere").string());

@@ -66,6 +66,16 @@ TEST_F(ScanTest, NamesWhoseExtensionBeginsWithDocAreListedHiddenOnesIncluded) {
     EXPECT_EQ(Form1->Memo1->Line(0), "В папке " + docs.Folder() + " найдено 6 файлов MS Word");
 }
 
+// What office programs keep beside a document open in them: the name and
+// host of whoever opened it.
+TEST_F(ScanTest, LockAndOwnerFilesOfOpenDocumentsAreNotListed) {
+    for (const char* name : {"rasp.doc", "Report.docx", ".~lock.rasp.doc#", "~$Report.docx", "~$a.doc", ".~lock.x#",
+                             ".~lock.report.doc", "x~$.doc"})
+        docs.Write(name);
+    EXPECT_EQ(Scan(), (Names{".~lock.report.doc", "rasp.doc", "Report.docx", "x~$.doc"}));
+    EXPECT_EQ(Form1->Memo1->Line(0), "В папке " + docs.Folder() + " найдено 4 файлов MS Word");
+}
+
 TEST_F(ScanTest, FifosSocketsAndDevicesNeverReachTheList) {
     docs.Write("real.doc");
     ASSERT_EQ(mkfifo(docs.Path("pipe.doc").c_str(), 0600), 0);

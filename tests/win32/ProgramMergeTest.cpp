@@ -70,6 +70,11 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Quirebind");  // the start state, nothing remembered
         std::filesystem::create_directories(docs);
         for (const char* name : {"a.doc", "b.doc", "c.doc"}) std::ofstream(docs / name) << name;
+        // What office programs leave beside documents open in them: Word's
+        // hidden owner file and LibreOffice's lock file, never merged.
+        std::ofstream(docs / "~$a.doc") << "user";
+        SetFileAttributesW((docs / "~$a.doc").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        std::ofstream(docs / ".~lock.b.doc#") << "user,host";
     }
     void TearDown() override {
         Stop();

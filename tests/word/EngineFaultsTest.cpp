@@ -82,47 +82,81 @@ INSTANTIATE_TEST_SUITE_P(EngineFaults, EngineFault,
                          ::testing::Values(TFault{"Killed", SIGKILL}, TFault{"Stopped", SIGSTOP}),
                          [](const auto& info) { return std::string(info.param.title); });
 
-// The engine dies or stops between two calls of the insertion loop: the
-// next call fails (a stopped engine within the bound, and it is ended),
-// later calls fail at once, dropping the references cleans up, and a new
-// server then merges as usual.
-TEST_P(EngineFault, MidLoopFailsTheRunAndTheNextRunWorks) {
+// The engine dies or stops after the third of thirty insertions. A stopped
+// one is ended within the bound and the call waiting on it fails; a killed
+// one is not waited on. Either way another engine takes over with what went
+// in, the run goes on, and the result holds every other document in order.
+TEST_P(EngineFault, MidRunAnotherEngineTakesOverAndOnlyTheCallInFlightIsLost) {
     constexpr auto Bound = 5s;
+    constexpr size_t Count = 30, Fault = 3;
     TempDir dir;
-    const auto docs = MakeDocs({{"first.doc", "<p>first-part</p>"}, {"second.doc", "<p>second-part</p>"}}, dir.Path("in"), dir);
+    std::vector<std::pair<std::string, std::string>> specs;
+    std::vector<std::string> markers;
+    for (size_t i = 1; i <= Count; ++i) {
+        markers.push_back("part-" + std::to_string(100 + i));
+        specs.emplace_back(std::to_string(100 + i) + ".doc", "<p>" + markers.back() + "</p>");
+    }
+    const auto docs = MakeDocs(specs, dir.Path("in"), dir);
     std::optional<TEngineTrace> engine;
-    std::vector<TEngineTrace> preparers;
+    std::vector<size_t> failed;
     {
         const TCallBound bound(Bound);
         Variant word = StartWord();
         ASSERT_EQ(1u, OwnEngines().size());
         engine = OwnEngines()[0];
-        preparers = PreparingEngines();
+        OlePropertySet(word, "Visible", false);
         OleFunction(OlePropertyGet(word, "Documents"), "Add");
-        Variant selection = OlePropertyGet(word, "Selection");
-        InsertDocument(word, docs[0].string(), false);
-        kill(-engine->pid, GetParam().signal);
-        const auto start = TClock::now();
-        try {
-            InsertDocument(word, docs[1].string(), true);
-            ADD_FAILURE() << "a call to a faulty engine succeeded";
-        } catch (const EOleError& e) {
-            EXPECT_LT(TClock::now() - start, Bound + 5s) << e.Message();
-            if (GetParam().signal == SIGSTOP) {
-                EXPECT_NE(std::string::npos, e.Message().find("stopped answering within 5 s")) << e.Message();
+        for (size_t i = 0; i < Count; ++i) {
+            if (i == Fault) kill(-engine->pid, GetParam().signal);
+            const auto start = TClock::now();
+            try {
+                InsertDocument(word, docs[i].string(), i + 1 == Count);
+            } catch (const EOleError& e) {
+                failed.push_back(i);
+                EXPECT_LT(TClock::now() - start, Bound + 5s) << e.Message();
+                if (GetParam().signal == SIGSTOP) {
+                    EXPECT_NE(std::string::npos, e.Message().find("stopped answering within 5 s")) << e.Message();
+                }
             }
         }
-        const auto later = TClock::now();
-        EXPECT_THROW(OleFunction(selection, "EndKey", {NamedParm("Unit", 6)}), EOleError);
-        EXPECT_THROW(SaveAs(word, dir.Path("lost.doc").string()), EOleError);
-        EXPECT_LT(TClock::now() - later, 2s) << "later calls wait instead of failing at once";
+        SaveAs(word, dir.Path("result.doc").string());
+        OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
     }
     ExpectCleanedUp(*engine);
-    for (const TEngineTrace& preparer : preparers) ExpectCleanedUp(preparer);
-    EXPECT_FALSE(fs::exists(dir.Path("lost.doc")));
+    EXPECT_EQ(failed, GetParam().signal == SIGSTOP ? std::vector<size_t>{Fault} : std::vector<size_t>{});
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < Count; ++i)
+        if (std::find(failed.begin(), failed.end(), i) == failed.end()) kept.push_back(markers[i]);
+    const std::string text = DocText(dir.Path("result.doc"), dir);
+    ExpectInOrder(kept, text);
+    for (size_t i : failed) EXPECT_EQ(std::string::npos, text.find(markers[i])) << "a failed source is not in";
+}
 
-    EXPECT_TRUE(Merge({docs[1].string(), docs[0].string()}, dir.Path("result.doc")).empty());
-    ExpectInOrder({"second-part", "first-part"}, DocText(dir.Path("result.doc"), dir));
+// The engine keeps a lock file beside the document it saved, naming its
+// profile, and a killed engine leaves it there: the next run's save takes
+// it for the dead engine's, writes the result and leaves no lock behind.
+TEST(EngineFaults, TheLockOfAKilledEngineBesideTheResultGivesWay) {
+    TempDir dir;
+    const auto docs = MakeDocs({{"first.doc", "<p>first-part</p>"}, {"second.doc", "<p>second-part</p>"}}, dir.Path("in"), dir);
+    const fs::path folder = dir.Path("out"), result = folder / "result.doc", lock = folder / ".~lock.result.doc#";
+    fs::create_directory(folder);
+    std::optional<TEngineTrace> engine;
+    {
+        Variant word = StartWord();
+        engine = OwnEngines()[0];
+        OleFunction(OlePropertyGet(word, "Documents"), "Add");
+        InsertDocument(word, docs[0].string(), true);
+        SaveAs(word, result.string());
+        ASSERT_NE(std::string::npos, Read(lock).find(fs::path(engine->profile).filename().string()))
+            << "no lock of the engine's beside what it saved";
+        kill(-engine->pid, SIGKILL);
+    }
+    ExpectCleanedUp(*engine);
+    ASSERT_TRUE(fs::exists(lock));
+
+    EXPECT_TRUE(Merge({docs[1].string()}, result).empty());
+    ExpectInOrder({"second-part"}, DocText(result, dir));
+    EXPECT_EQ(std::vector<fs::path>{result}, std::vector<fs::path>(fs::directory_iterator(folder), {}));
 }
 
 namespace {
@@ -320,4 +354,26 @@ TEST_P(ResultFolder, FailsTheSave) {
     EXPECT_TRUE(fs::is_empty(dir.Path("out")));
     SaveAs(word, dir.Path("result.doc").string());
     ExpectInOrder({"paragraph 1999"}, DocText(dir.Path("result.doc"), dir));
+}
+
+// A result that another engine saved and holds open fails the save, and
+// stays that engine's as it was: a failed save removes only what it wrote.
+TEST(EngineFaultsTest, ASaveOverAResultHeldOpenElsewhereFailsAndLeavesIt) {
+    TempDir dir;
+    const auto docs =
+        MakeDocs({{"first.doc", "<p>first-run</p>"}, {"second.doc", "<p>second-run</p>"}}, dir.Path("in"), dir);
+    const fs::path result = dir.Path("result.doc");
+    Variant holder = StartWord();
+    OleFunction(OlePropertyGet(holder, "Documents"), "Add");
+    InsertDocument(holder, docs[0].string(), true);
+    SaveAs(holder, result.string());
+    const std::string held = Read(result);
+
+    Variant word = StartWord();
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    InsertDocument(word, docs[1].string(), true);
+    EXPECT_THROW(SaveAs(word, result.string()), EOleError);
+    EXPECT_EQ(Read(result), held) << "the held result is gone or changed";
+    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+    OleFunction(OlePropertyGet(holder, "ActiveWindow"), "Close");
 }

@@ -4,12 +4,12 @@
 // merging it through the "Word.Application" server never does.
 #include "Automation.h"
 #include "Documents.h"
-#include "EngineProcess.h"
+#include "engine/EngineProcess.h"
+#include "engine/UnoBridge.h"
 #include "Engines.h"
-#include "MediaDescriptor.h"
 #include "TempDir.h"
-#include "UnoBridge.h"
-#include "UnoText.h"
+#include "uno/MediaDescriptor.h"
+#include "uno/UnoText.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>

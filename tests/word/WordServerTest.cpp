@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{TSource::CorpusFile, "good/simple.doc", "", "simple file created with Word 97"},
                     {TSource::CorpusFile, "odd/truncated_SampleDoc.doc", "", ""},
                     {TSource::FromHtml, "кириллица.doc", Cyrillic, "булок"},
+                    {TSource::CorpusFile, "good/simple-table.doc", "", "This text is below the table"}}},
+        // A picture linked from a presentation (Word's LINK field), whose
+        // link data is OLE storage of the source's own.
+        TMergeCase{"WithALinkedObject",
+                   {{TSource::CorpusFile, "good/simple.doc", "", "simple file created with Word 97"},
+                    {TSource::CorpusFile, "more/tika_testDocumentLink.doc", "", "LINK PowerPoint.Slide.8"},
                     {TSource::CorpusFile, "good/simple-table.doc", "", "This text is below the table"}}}),
     [](const auto& info) { return std::string(info.param.title); });
 
@@ -348,9 +354,9 @@ TEST(WordServer, RefusesWrongCallsAndGoesOn) {
     EXPECT_THROW(OlePropertySet(objects.at("Zoom"), "PageFit", 2), EOleError);
 }
 
-// The engine going away under the run is an error of the next call, not a
-// crash, and dropping the references still cleans up after it.
-TEST(WordServer, DeadEngineFailsTheNextCall) {
+// The engine going away under the run is no crash: another takes over for
+// the next call, and dropping the references cleans up after both.
+TEST(WordServer, ADeadEngineIsReplacedForTheNextCall) {
     Variant word = StartWord();
     const std::vector<TEngineTrace> engines = OwnEngines();
     ASSERT_EQ(1u, engines.size());
@@ -358,16 +364,15 @@ TEST(WordServer, DeadEngineFailsTheNextCall) {
     Variant selection = OlePropertyGet(word, "Selection");
     kill(-engines[0].pid, SIGKILL);
     ASSERT_TRUE(Eventually([&] { return !ProcessesUsing(engines[0].profile); }));
-    try {
-        OleFunction(selection, "EndKey", {NamedParm("Unit", 6)});
-        ADD_FAILURE() << "a call to a dead engine succeeded";
-    } catch (const EOleError& e) {
-        EXPECT_EQ(0u, e.Message().rfind("EndKey: com.sun.star.", 0)) << e.Message();
-    }
+    EXPECT_NO_THROW(OleFunction(selection, "EndKey", {NamedParm("Unit", 6)}));
+    const std::vector<TEngineTrace> now = OwnEngines();
+    ASSERT_EQ(1u, now.size());
+    EXPECT_NE(now[0].pid, engines[0].pid);
     word.Clear();
     selection.Clear();
     EXPECT_FALSE(Exists(engines[0].pid));
     EXPECT_FALSE(fs::exists(engines[0].profile));
+    ExpectCleanedUp(now[0]);
 }
 
 // An engine that ends before it accepts a connection fails the creation at

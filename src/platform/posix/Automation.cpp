@@ -1,5 +1,5 @@
 // Automation servers carried out by loadable modules beside the program.
-#include "Automation.h"
+#include "ModuleServer.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "Files.h"
 
-#include "TextBytes.h"
+#include "NameMatch.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-struct SearchHandle {
+struct TSearchHandle {
     DIR* dir = nullptr;
     String mask;
     int attr = 0;
@@ -21,63 +21,19 @@ struct SearchHandle {
     // folder said outright that it is a regular file.
     ino_t inode = 0;
     bool plainFile = false;
-    ~SearchHandle() {
+    ~TSearchHandle() {
         if (dir) closedir(dir);
     }
 };
 
 namespace {
 
-// Glob match of * and ? ('?' is one whole character), ASCII case ignored.
-bool Matches(const char* mask, const char* name, const char* end) {
-    for (; *mask; ++mask) {
-        if (*mask == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (Matches(mask + 1, rest, end)) return true;
-                if (rest == end) return false;
-            }
-        }
-        if (name == end) return false;
-        if (*mask == '?') {
-            do ++name;
-            while (name != end && IsUtf8Continuation(*name));
-            continue;
-        }
-        if (AsciiLower(*mask) != AsciiLower(*name)) return false;
-        ++name;
-    }
-    return name == end;
-}
-
-// Where the name's short form ends: Windows gives a name with a longer
-// extension a short name whose extension is its first three characters,
-// and a search matches short names too ("*.doc" finds "a.docx").
-const char* ShortFormEnd(const char* name, const char* end) {
-    const char* dot = nullptr;
-    for (const char* p = name; p != end; ++p)
-        if (*p == '.') dot = p;
-    if (!dot) return end;
-    const char* cut = dot + 1;
-    for (int characters = 0; cut != end && characters < 3; ++characters) {
-        do ++cut;
-        while (cut != end && IsUtf8Continuation(*cut));
-    }
-    return cut;
-}
-
-bool NameMatches(const String& mask, const char* name) {
-    const char* end = name + std::char_traits<char>::length(name);
-    if (Matches(mask.c_str(), name, end)) return true;
-    const char* shortEnd = ShortFormEnd(name, end);
-    return shortEnd != end && Matches(mask.c_str(), name, shortEnd);
-}
-
 // Regular files and, where the mask asks for them, directories; links are
 // followed. Most file systems give the type with the entry, which spares a
 // look-up per entry.
-bool Wanted(SearchHandle& search, const dirent& entry) {
+bool Wanted(TSearchHandle& search, const dirent& entry) {
     const char* name = entry.d_name;
-    if (!NameMatches(search.mask, name)) return false;
+    if (!NameMatches(search.mask.c_str(), name)) return false;
     if (name[0] == '.' && !(search.attr & faHidden)) return false;
     search.inode = entry.d_ino;
     search.plainFile = entry.d_type == DT_REG;
@@ -151,7 +107,7 @@ String NameOf(const String& path) { return path.substr(path.rfind('/') + 1); }
 int FindFirst(const String& pattern, int attr, TSearchRec& rec) {
     const size_t slash = pattern.rfind('/');
     const String folder = slash == String::npos ? String(".") : pattern.substr(0, slash + 1);
-    auto search = std::make_shared<SearchHandle>();
+    auto search = std::make_shared<TSearchHandle>();
     search->mask = slash == String::npos ? pattern : pattern.substr(slash + 1);
     search->attr = attr;
     search->dir = opendir(folder.c_str());
@@ -198,7 +154,7 @@ bool SameFile(const String& a, const String& b) {
 // where names are numbered, only a name that may be another spelling.
 bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity& file, const String& filePath) {
     if (!rec.Handle || !file.Exists) return false;
-    const SearchHandle& search = *rec.Handle;
+    const TSearchHandle& search = *rec.Handle;
     if (file.NumberedByName) return AlikeButForCase(rec.Name, NameOf(filePath)) && SameFile(path, filePath);
     if (search.plainFile && search.inode != file.Inode) return false;
     struct stat st {};

@@ -140,9 +140,9 @@ void SaveWhole(const path& file, const std::string& text) {
 
 // Serialises read-modify-write between processes. A separate file, since the
 // store itself is replaced on every save.
-class StoreLock {
+class TStoreLock {
 public:
-    explicit StoreLock(const path& folder) {
+    explicit TStoreLock(const path& folder) {
         const path file = folder / (FileName + ".lock");
         fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) Fail("Cannot open the settings lock " + file.string(), errno);
@@ -153,9 +153,9 @@ public:
             Fail("Cannot lock the settings " + file.string(), error);
         }
     }
-    ~StoreLock() { close(fd); }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
+    ~TStoreLock() { close(fd); }
+    TStoreLock(const TStoreLock&) = delete;
+    TStoreLock& operator=(const TStoreLock&) = delete;
 
 private:
     int fd = -1;
@@ -190,18 +190,18 @@ String Folded(const String& s) {
 
 // One section per key and one entry per value name, as the registry has
 // them: a later duplicate sets the value in the first one's place.
-Hive Merged(Hive hive) {
-    Hive merged;
+THive Merged(THive hive) {
+    THive merged;
     std::unordered_map<String, size_t> keyIndex;
     std::vector<std::unordered_map<String, size_t>> valueIndex;
-    for (Key& key : hive.keys) {
+    for (TKey& key : hive.keys) {
         const auto [keyAt, newKey] = keyIndex.try_emplace(Folded(key.path), merged.keys.size());
         if (newKey) {
-            merged.keys.push_back(Key{std::move(key.path), {}});
+            merged.keys.push_back(TKey{std::move(key.path), {}});
             valueIndex.emplace_back();
         }
         auto& values = merged.keys[keyAt->second].values;
-        for (Value& value : key.values) {
+        for (TValue& value : key.values) {
             const auto [valueAt, newValue] = valueIndex[keyAt->second].try_emplace(Folded(value.name), values.size());
             if (newValue) values.push_back(std::move(value));
             else {
@@ -213,24 +213,24 @@ Hive Merged(Hive hive) {
     return merged;
 }
 
-Key* FindKey(Hive& hive, const String& fullPath) {
+TKey* FindKey(THive& hive, const String& fullPath) {
     const String wanted = Folded(fullPath);
-    for (Key& key : hive.keys)
+    for (TKey& key : hive.keys)
         if (Folded(key.path) == wanted) return &key;
     return nullptr;
 }
 
-Value* FindValue(Key& key, const String& name) {
+TValue* FindValue(TKey& key, const String& name) {
     const String wanted = Folded(name);
-    for (Value& value : key.values)
+    for (TValue& value : key.values)
         if (Folded(value.name) == wanted) return &value;
     return nullptr;
 }
 
 // A key exists with a section of its own or of a key below it.
-bool KeyExists(const Hive& hive, const String& fullPath) {
+bool KeyExists(const THive& hive, const String& fullPath) {
     const String wanted = Folded(fullPath);
-    for (const Key& key : hive.keys) {
+    for (const TKey& key : hive.keys) {
         const String have = Folded(key.path);
         if (have == wanted || (have.size() > wanted.size() && have.starts_with(wanted) && have[wanted.size()] == '\\'))
             return true;
@@ -238,11 +238,11 @@ bool KeyExists(const Hive& hive, const String& fullPath) {
     return false;
 }
 
-void SetValue(Hive& hive, const String& fullPath, const String& name, uint32_t type, Bytes data) {
-    Key* key = FindKey(hive, fullPath);
-    if (!key) key = &hive.keys.emplace_back(Key{fullPath, {}});
-    Value* value = FindValue(*key, name);
-    if (!value) value = &key->values.emplace_back(Value{name, type, {}});
+void SetValue(THive& hive, const String& fullPath, const String& name, uint32_t type, TBytes data) {
+    TKey* key = FindKey(hive, fullPath);
+    if (!key) key = &hive.keys.emplace_back(TKey{fullPath, {}});
+    TValue* value = FindValue(*key, name);
+    if (!value) value = &key->values.emplace_back(TValue{name, type, {}});
     value->type = type;
     value->data = std::move(data);
 }
@@ -250,17 +250,17 @@ void SetValue(Hive& hive, const String& fullPath, const String& name, uint32_t t
 // ---- Loading and saving ----
 
 // The parsed store, or why it cannot be read; none when there is none.
-std::optional<ParseResult> Parsed(const path& file) {
+std::optional<TParseResult> Parsed(const path& file) {
     TStored stored = ReadStore(file);
     if (stored.kind == TStored::TKind::None) return std::nullopt;
     if (stored.kind == TStored::TKind::TooLarge)
-        return ParseResult{std::nullopt, "larger than " + IntToStr(MaxStoreSize) + " bytes"};
+        return TParseResult{std::nullopt, "larger than " + IntToStr(MaxStoreSize) + " bytes"};
     return Parse(stored.text);
 }
 
 // The caller holds the lock, so an unreadable file can be moved aside
 // without moving one that another process has just saved.
-Hive LoadLocked(const path& file) {
+THive LoadLocked(const path& file) {
     auto parsed = Parsed(file);
     if (!parsed) return {};
     if (parsed->hive) return Merged(std::move(*parsed->hive));
@@ -268,12 +268,12 @@ Hive LoadLocked(const path& file) {
     return {};
 }
 
-Hive Load(const path& folder) {
+THive Load(const path& folder) {
     auto parsed = Parsed(folder / FileName);
     if (!parsed) return {};
     if (parsed->hive) return Merged(std::move(*parsed->hive));
     try {
-        StoreLock lock(folder);
+        TStoreLock lock(folder);
         return LoadLocked(folder / FileName);
     } catch (const ERegistryException& e) {
         // Reading goes on with an empty store; the next save reports it.
@@ -283,14 +283,14 @@ Hive Load(const path& folder) {
 }
 
 // A change of the hive; false when it left the hive as it was.
-using TChange = std::function<bool(Hive&)>;
+using TChange = std::function<bool(THive&)>;
 
 // Applies changes to the store as it is now, under the lock, so that
 // processes saving at once keep each other's values; the hive saved.
-Hive Update(const path& folder, const std::vector<TChange>& changes) {
+THive Update(const path& folder, const std::vector<TChange>& changes) {
     MakeFolder(folder);
-    StoreLock lock(folder);
-    Hive hive = LoadLocked(folder / FileName);
+    TStoreLock lock(folder);
+    THive hive = LoadLocked(folder / FileName);
     bool changed = false;
     for (const TChange& change : changes) changed = change(hive) || changed;
     if (changed) SaveWhole(folder / FileName, Format(hive));
@@ -313,18 +313,18 @@ std::optional<String> FullPath(String relative) {
 
 // The store is read at the first operation that needs it and kept; the
 // changes made since the last save are kept with it until the next.
-struct TRegistry::State {
+struct TRegistry::TState {
     bool open = false;
     String key;  // full path of the current key
     std::optional<path> folder;  // where the store was read
-    Hive hive;                   // as read, with the changes made since
+    THive hive;                  // as read, with the changes made since
     std::vector<TChange> changes;
 
     const String& Current() const {
         if (!open) throw ERegistryException("No registry key is open");
         return key;
     }
-    Hive& Read() {
+    THive& Read() {
         if (!folder) {
             const path at = ConfigFolder();
             hive = Load(at);
@@ -332,20 +332,20 @@ struct TRegistry::State {
         }
         return hive;
     }
-    std::optional<Value> Lookup(const String& name) {
+    std::optional<TValue> Lookup(const String& name) {
         const String& current = Current();
-        Key* found = FindKey(Read(), current);
-        const Value* value = found ? FindValue(*found, name) : nullptr;
-        return value ? std::optional<Value>(*value) : std::nullopt;
+        TKey* found = FindKey(Read(), current);
+        const TValue* value = found ? FindValue(*found, name) : nullptr;
+        return value ? std::optional<TValue>(*value) : std::nullopt;
     }
     void Change(TChange change) {
         if (change(Read())) changes.push_back(std::move(change));
     }
-    void Store(const String& name, uint32_t type, Bytes data) {
+    void Store(const String& name, uint32_t type, TBytes data) {
         const String current = Current();
         if (!Writable(name))
             throw ERegistryException("Invalid value name \"" + name + "\": line breaks and zeros cannot be stored");
-        Change([current, name, type, data = std::move(data)](Hive& hive) {
+        Change([current, name, type, data = std::move(data)](THive& hive) {
             SetValue(hive, current, name, type, data);
             return true;
         });
@@ -358,7 +358,7 @@ struct TRegistry::State {
     }
 };
 
-TRegistry::TRegistry() : state(std::make_unique<State>()) {}
+TRegistry::TRegistry() : state(std::make_unique<TState>()) {}
 
 // A save that fails here has nobody left to tell.
 TRegistry::~TRegistry() {
@@ -387,9 +387,9 @@ void TRegistry::CreateKey(const String& path) {
     const auto full = FullPath(path);
     if (!full) throw ERegistryException("Invalid registry key \"" + path + "\"");
     if (*full == RootName) return;
-    state->Change([full = *full](Hive& hive) {
+    state->Change([full = *full](THive& hive) {
         if (FindKey(hive, full)) return false;
-        hive.keys.push_back(Key{full, {}});
+        hive.keys.push_back(TKey{full, {}});
         return true;
     });
 }
@@ -402,10 +402,10 @@ void TRegistry::CloseKey() {
 
 bool TRegistry::ReadBool(const String& name) {
     const auto value = state->Lookup(name);
-    if (!value) throw ERegistryException("Value \"" + name + "\" does not exist in " + state->key);
+    if (!value) throw ERegistryException("TValue \"" + name + "\" does not exist in " + state->key);
     if (value->type != REG_DWORD || value->data.size() != 4)
         throw ERegistryException("Invalid data type for \"" + name + "\"");
-    return value->data != Bytes(4, 0);
+    return value->data != TBytes(4, 0);
 }
 
 String TRegistry::ReadString(const String& name) {
@@ -419,5 +419,5 @@ String TRegistry::ReadString(const String& name) {
 void TRegistry::WriteString(const String& name, const String& value) { state->Store(name, REG_SZ, TextToData(value)); }
 
 void TRegistry::WriteBool(const String& name, bool value) {
-    state->Store(name, REG_DWORD, Bytes{static_cast<unsigned char>(value), 0, 0, 0});
+    state->Store(name, REG_DWORD, TBytes{static_cast<unsigned char>(value), 0, 0, 0});
 }

@@ -46,12 +46,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
     for (int k = length - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
 }
 
-void AppendUnit(Bytes& out, char32_t unit) {
+void AppendUnit(TBytes& out, char32_t unit) {
     out.push_back(static_cast<unsigned char>(unit & 0xFF));
     out.push_back(static_cast<unsigned char>(unit >> 8));
 }
 
-void AppendUtf16(Bytes& out, char32_t cp) {
+void AppendUtf16(TBytes& out, char32_t cp) {
     if (cp < 0x10000) return AppendUnit(out, cp);
     cp -= 0x10000;
     AppendUnit(out, 0xD800 | (cp >> 10));
@@ -149,9 +149,9 @@ bool ConsumeNoCase(std::string_view& s, std::string_view word) {
     return true;
 }
 
-class Lines {
+class TLines {
 public:
-    explicit Lines(std::string_view text) : rest(text) {}
+    explicit TLines(std::string_view text) : rest(text) {}
     // The next line without its line end; a final line end starts no line.
     bool Next(std::string_view& line) {
         if (rest.empty()) return false;
@@ -169,19 +169,19 @@ private:
     int number = 0;
 };
 
-struct ParseError {
+struct TParseError {
     std::string reason;
 };
 
 // ---- Sections and values ----
 
-Key ParseSection(std::string_view line) {
-    if (!line.ends_with(']')) throw ParseError{"a key line must end with ']'"};
+TKey ParseSection(std::string_view line) {
+    if (!line.ends_with(']')) throw TParseError{"a key line must end with ']'"};
     const std::string_view path = line.substr(1, line.size() - 2);
-    if (path.starts_with('-')) throw ParseError{"key deletions have no place in a stored file"};
+    if (path.starts_with('-')) throw TParseError{"key deletions have no place in a stored file"};
     if (path.empty() || path.front() == '\\' || path.back() == '\\' || path.find("\\\\") != std::string_view::npos)
-        throw ParseError{"the key path has an empty part"};
-    return Key{std::string(path), {}};
+        throw TParseError{"the key path has an empty part"};
+    return TKey{std::string(path), {}};
 }
 
 // The quoted text at the start of s, with \\ and \" unescaped; s is left
@@ -194,36 +194,36 @@ std::string Unquote(std::string_view& s) {
             return text;
         }
         if (s[i] == '\\') {
-            if (++i == s.size() || (s[i] != '\\' && s[i] != '"')) throw ParseError{"unknown escape in quoted text"};
+            if (++i == s.size() || (s[i] != '\\' && s[i] != '"')) throw TParseError{"unknown escape in quoted text"};
         }
         text += s[i];
     }
-    throw ParseError{"quoted text without its closing quote"};
+    throw TParseError{"quoted text without its closing quote"};
 }
 
 void ExpectEnd(std::string_view rest) {
-    if (!Trim(rest).empty()) throw ParseError{"unexpected text after the value"};
+    if (!Trim(rest).empty()) throw TParseError{"unexpected text after the value"};
 }
 
 // The comma-separated bytes after "hex:", over continuation lines.
-Bytes ParseHexList(std::string_view first, Lines& lines) {
+TBytes ParseHexList(std::string_view first, TLines& lines) {
     std::string joined;
     std::string_view part = Trim(first);
     while (part.ends_with('\\')) {
         joined += part.substr(0, part.size() - 1);
         std::string_view next;
-        if (!lines.Next(next)) throw ParseError{"the file ends inside a value"};
+        if (!lines.Next(next)) throw TParseError{"the file ends inside a value"};
         part = Trim(next);
     }
     joined += part;
-    Bytes data;
+    TBytes data;
     if (Trim(joined).empty()) return data;
     std::string_view list = joined;
     while (true) {
         const size_t comma = list.find(',');
         const std::string_view token = Trim(list.substr(0, comma));
         if (token.size() != 2 || HexDigit(token[0]) < 0 || HexDigit(token[1]) < 0)
-            throw ParseError{"a byte must be two hex digits"};
+            throw TParseError{"a byte must be two hex digits"};
         data.push_back(static_cast<unsigned char>(HexDigit(token[0]) << 4 | HexDigit(token[1])));
         if (comma == std::string_view::npos) return data;
         list.remove_prefix(comma + 1);
@@ -231,7 +231,7 @@ Bytes ParseHexList(std::string_view first, Lines& lines) {
 }
 
 // The data after "=": quoted text, dword:, hex: or hex(type):.
-void ParseData(std::string_view rest, Lines& lines, Value& value) {
+void ParseData(std::string_view rest, TLines& lines, TValue& value) {
     if (rest.starts_with('"')) {
         value.type = REG_SZ;
         value.data = TextToData(Unquote(rest));
@@ -239,48 +239,48 @@ void ParseData(std::string_view rest, Lines& lines, Value& value) {
     }
     if (ConsumeNoCase(rest, "dword:")) {
         const auto number = HexNumber(Trim(rest));
-        if (!number) throw ParseError{"dword: needs 1 to 8 hex digits"};
+        if (!number) throw TParseError{"dword: needs 1 to 8 hex digits"};
         value.type = REG_DWORD;
         for (int shift = 0; shift < 32; shift += 8) value.data.push_back(static_cast<unsigned char>(*number >> shift));
         return;
     }
     if (!ConsumeNoCase(rest, "hex")) {
-        if (Trim(rest) == "-") throw ParseError{"value deletions have no place in a stored file"};
-        throw ParseError{"unknown kind of value data"};
+        if (Trim(rest) == "-") throw TParseError{"value deletions have no place in a stored file"};
+        throw TParseError{"unknown kind of value data"};
     }
     value.type = REG_BINARY;
     if (rest.starts_with('(')) {
         const size_t close = rest.find(')');
         const auto type = HexNumber(rest.substr(1, close == std::string_view::npos ? 0 : close - 1));
-        if (!type) throw ParseError{"hex( needs a type of 1 to 8 hex digits and ')'"};
+        if (!type) throw TParseError{"hex( needs a type of 1 to 8 hex digits and ')'"};
         value.type = *type;
         rest.remove_prefix(close + 1);
     }
-    if (!rest.starts_with(':')) throw ParseError{"hex data needs ':'"};
+    if (!rest.starts_with(':')) throw TParseError{"hex data needs ':'"};
     value.data = ParseHexList(rest.substr(1), lines);
 }
 
-Value ParseValue(std::string_view line, Lines& lines) {
-    Value value;
+TValue ParseValue(std::string_view line, TLines& lines) {
+    TValue value;
     if (line.starts_with('@')) line.remove_prefix(1);
     else if (line.starts_with('"')) value.name = Unquote(line);
-    else throw ParseError{"a line must hold a key, a value, a comment or nothing"};
+    else throw TParseError{"a line must hold a key, a value, a comment or nothing"};
     line = Trim(line);
-    if (!line.starts_with('=')) throw ParseError{"the value name must be followed by '='"};
+    if (!line.starts_with('=')) throw TParseError{"the value name must be followed by '='"};
     ParseData(Trim(line.substr(1)), lines, value);
     return value;
 }
 
-Hive ParseLines(Lines& lines) {
+THive ParseLines(TLines& lines) {
     std::string_view line;
-    if (!lines.Next(line)) throw ParseError{"the file is empty"};
-    if (Trim(line) != Header) throw ParseError{"the first line is not \"" + std::string(Header) + "\""};
-    Hive hive;
+    if (!lines.Next(line)) throw TParseError{"the file is empty"};
+    if (Trim(line) != Header) throw TParseError{"the first line is not \"" + std::string(Header) + "\""};
+    THive hive;
     while (lines.Next(line)) {
         line = Trim(line);
         if (line.empty() || line.starts_with(';')) continue;
         if (line.starts_with('[')) hive.keys.push_back(ParseSection(line));
-        else if (hive.keys.empty()) throw ParseError{"a value before any key"};
+        else if (hive.keys.empty()) throw TParseError{"a value before any key"};
         else hive.keys.back().values.push_back(ParseValue(line, lines));
     }
     return hive;
@@ -310,7 +310,7 @@ std::string Hex(uint32_t number, int width) {
 
 // The text of REG_SZ data that a quoted string gives back exactly: one
 // zero at the end, valid UTF-16 and no line break.
-std::optional<std::string> QuotableText(const Bytes& data) {
+std::optional<std::string> QuotableText(const TBytes& data) {
     const size_t units = data.size() / 2;
     if (data.size() % 2 || units == 0 || Unit(data.data(), units - 1) != 0) return std::nullopt;
     std::string text;
@@ -322,7 +322,7 @@ std::optional<std::string> QuotableText(const Bytes& data) {
     return text;
 }
 
-void AppendHexLines(std::string& out, const std::string& head, const Bytes& data) {
+void AppendHexLines(std::string& out, const std::string& head, const TBytes& data) {
     out += head;
     size_t column = Utf8Length(head);
     for (size_t i = 0; i < data.size(); ++i) {
@@ -338,7 +338,7 @@ void AppendHexLines(std::string& out, const std::string& head, const Bytes& data
     out += '\n';
 }
 
-void AppendValue(std::string& out, const Value& value) {
+void AppendValue(std::string& out, const TValue& value) {
     const std::string head = (value.name.empty() ? std::string("@") : Quote(value.name)) + "=";
     if (value.type == REG_SZ) {
         if (const auto text = QuotableText(value.data)) {
@@ -357,24 +357,24 @@ void AppendValue(std::string& out, const Value& value) {
 
 }  // namespace
 
-ParseResult Parse(std::string_view bytes) {
-    ParseResult result;
+TParseResult Parse(std::string_view bytes) {
+    TParseResult result;
     const auto text = DecodeFile(bytes, result.error);
     if (!text) return result;
-    Lines lines(*text);
+    TLines lines(*text);
     try {
         result.hive = ParseLines(lines);
-    } catch (const ParseError& error) {
+    } catch (const TParseError& error) {
         result.error = lines.Number() ? "line " + std::to_string(lines.Number()) + ": " + error.reason : error.reason;
     }
     return result;
 }
 
-std::string Format(const Hive& hive) {
+std::string Format(const THive& hive) {
     std::string out = std::string(Header) + "\n\n";
-    for (const Key& key : hive.keys) {
+    for (const TKey& key : hive.keys) {
         out += "[" + key.path + "]\n";
-        for (const Value& value : key.values) AppendValue(out, value);
+        for (const TValue& value : key.values) AppendValue(out, value);
         out += '\n';
     }
     return out;
@@ -384,8 +384,8 @@ bool Writable(std::string_view name) {
     return ValidText(name) && name.find_first_of("\r\n") == std::string_view::npos;
 }
 
-Bytes TextToData(std::string_view text) {
-    Bytes data;
+TBytes TextToData(std::string_view text) {
+    TBytes data;
     data.reserve(2 * text.size() + 2);
     char32_t cp = 0;
     for (size_t i = 0; i < text.size();) {
@@ -399,7 +399,7 @@ Bytes TextToData(std::string_view text) {
     return data;
 }
 
-std::string DataToText(const Bytes& data) {
+std::string DataToText(const TBytes& data) {
     const size_t units = data.size() / 2;
     std::string text;
     char32_t cp = 0;

@@ -24,42 +24,42 @@ enum : uint32_t {
     REG_QWORD = 11,
 };
 
-using Bytes = std::vector<unsigned char>;
+using TBytes = std::vector<unsigned char>;
 
 // Data as the registry holds it: texts are UTF-16LE with their zero.
-struct Value {
+struct TValue {
     std::string name;  // empty for the default value, "@" in the file
     uint32_t type = REG_NONE;
-    Bytes data;
-    bool operator==(const Value&) const = default;
+    TBytes data;
+    bool operator==(const TValue&) const = default;
 };
 
 // One section of the file; path is the full key path from the root name,
 // for example "HKEY_CURRENT_USER\Software\Quirebind".
-struct Key {
+struct TKey {
     std::string path;
-    std::vector<Value> values;
-    bool operator==(const Key&) const = default;
+    std::vector<TValue> values;
+    bool operator==(const TKey&) const = default;
 };
 
 // The sections in file order, as listed: duplicates are not merged here.
-struct Hive {
-    std::vector<Key> keys;
-    bool operator==(const Hive&) const = default;
+struct THive {
+    std::vector<TKey> keys;
+    bool operator==(const THive&) const = default;
 };
 
-struct ParseResult {
-    std::optional<Hive> hive;  // absent when the text is not a stored file
+struct TParseResult {
+    std::optional<THive> hive;  // absent when the text is not a stored file
     std::string error;         // why, with the line number
 };
 
 // Reads the bytes of a file: UTF-8 with or without BOM, or UTF-16LE with
 // BOM; LF or CRLF line ends.
-ParseResult Parse(std::string_view bytes);
+TParseResult Parse(std::string_view bytes);
 
 // The UTF-8 text of the file, LF line ends. Names and paths must be
 // Writable; data of any type and size is written exactly.
-std::string Format(const Hive& hive);
+std::string Format(const THive& hive);
 
 // True for valid UTF-8 without zero, CR or LF characters: what a key path or
 // value name needs to be written and read back unchanged.
@@ -67,11 +67,11 @@ bool Writable(std::string_view name);
 
 // UTF-8 text as REG_SZ data, with the terminating zero; an invalid byte
 // becomes U+FFFD.
-Bytes TextToData(std::string_view text);
+TBytes TextToData(std::string_view text);
 
 // REG_SZ or REG_EXPAND_SZ data as UTF-8 text, up to the first zero
 // character; an unpaired surrogate becomes U+FFFD, a trailing odd byte is
 // ignored.
-std::string DataToText(const Bytes& data);
+std::string DataToText(const TBytes& data);
 
 }  // namespace RegistryFile

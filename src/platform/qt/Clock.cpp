@@ -1,7 +1,7 @@
 #include "Clock.h"
 
 #include "QtText.h"
-#include "Serving.h"
+#include "QtServing.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -14,9 +14,9 @@ namespace {
 // A tick that falls due while a handler waits in served work is owed: it
 // fires once the handler has gone on, at most once however many fell due,
 // unless the timer is started afresh or stopped meanwhile.
-class Tick : public std::enable_shared_from_this<Tick> {
+class TTick : public std::enable_shared_from_this<TTick> {
 public:
-    explicit Tick(std::function<void()> onTick) : onTick(std::move(onTick)) {}
+    explicit TTick(std::function<void()> onTick) : onTick(std::move(onTick)) {}
     void Due() {
         if (!Serving()) {
             owed = false;
@@ -39,9 +39,9 @@ private:
     bool owed = false;
 };
 
-class QtTickSource final : public TTickSource {
+class TQtTickSource final : public TTickSource {
 public:
-    explicit QtTickSource(std::function<void()> onTick) : tick(std::make_shared<Tick>(std::move(onTick))) {
+    explicit TQtTickSource(std::function<void()> onTick) : tick(std::make_shared<TTick>(std::move(onTick))) {
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [tick = tick.get()] { tick->Due(); });
     }
@@ -55,22 +55,22 @@ public:
     }
 
 private:
-    std::shared_ptr<Tick> tick;
+    std::shared_ptr<TTick> tick;
     QTimer timer;
 };
 
-class RealClock final : public TClock {
+class TRealClock final : public TClock {
 public:
     std::int64_t NowMs() override { return QDateTime::currentMSecsSinceEpoch(); }
     std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) override {
-        return std::make_unique<QtTickSource>(std::move(onTick));
+        return std::make_unique<TQtTickSource>(std::move(onTick));
     }
     void Sleep(int ms) override { WaitServed(ms); }
 };
 
 }  // namespace
 
-std::unique_ptr<TClock> CreateSystemClock() { return std::make_unique<RealClock>(); }
+std::unique_ptr<TClock> CreateSystemClock() { return std::make_unique<TRealClock>(); }
 
 String TimeToStr(std::int64_t time) {
     const QLocale locale;

@@ -24,9 +24,9 @@ QStringList NameFilters(const String& filter) {
 }
 
 // Qt's own save dialog with the folder check that its accept() lacks.
-class SaveFileDialog final : public QFileDialog {
+class TSaveFileDialog final : public QFileDialog {
 public:
-    SaveFileDialog(QWidget* parent, bool pathMustExist) : QFileDialog(parent), pathMustExist(pathMustExist) {}
+    TSaveFileDialog(QWidget* parent, bool pathMustExist) : QFileDialog(parent), pathMustExist(pathMustExist) {}
 
     void accept() override {
         const QStringList files = selectedFiles();
@@ -50,7 +50,7 @@ private:
 TSaveDialog::TSaveDialog(TForm*) {}
 
 bool TSaveDialog::Execute() {
-    SaveFileDialog dialog(QApplication::activeWindow(), Options & ofPathMustExist);
+    TSaveFileDialog dialog(QApplication::activeWindow(), Options & ofPathMustExist);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

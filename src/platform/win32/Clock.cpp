@@ -10,10 +10,10 @@ namespace {
 
 // Thread timers of the window's thread (SetTimer without a window): their
 // ticks arrive through the message loop, modal dialogs' loops included.
-class Win32TickSource final : public TTickSource {
+class TWin32TickSource final : public TTickSource {
 public:
-    explicit Win32TickSource(std::function<void()> onTick) : onTick(std::move(onTick)) {}
-    ~Win32TickSource() override { Stop(); }
+    explicit TWin32TickSource(std::function<void()> onTick) : onTick(std::move(onTick)) {}
+    ~TWin32TickSource() override { Stop(); }
 
     void Start(int intervalMs) override {
         Stop();
@@ -29,8 +29,8 @@ public:
     }
 
 private:
-    static std::map<UINT_PTR, Win32TickSource*>& Sources() {
-        static std::map<UINT_PTR, Win32TickSource*> sources;
+    static std::map<UINT_PTR, TWin32TickSource*>& Sources() {
+        static std::map<UINT_PTR, TWin32TickSource*> sources;
         return sources;
     }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
@@ -45,7 +45,7 @@ private:
 // 100-nanosecond steps from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t UnixEpochIn100ns = 116444736000000000LL;
 
-class RealClock final : public TClock {
+class TRealClock final : public TClock {
 public:
     std::int64_t NowMs() override {
         FILETIME now;
@@ -54,14 +54,14 @@ public:
         return (ticks - UnixEpochIn100ns) / 10000;
     }
     std::unique_ptr<TTickSource> CreateTickSource(std::function<void()> onTick) override {
-        return std::make_unique<Win32TickSource>(std::move(onTick));
+        return std::make_unique<TWin32TickSource>(std::move(onTick));
     }
     void Sleep(int ms) override { ::Sleep(static_cast<DWORD>(ms)); }
 };
 
 }  // namespace
 
-std::unique_ptr<TClock> CreateSystemClock() { return std::make_unique<RealClock>(); }
+std::unique_ptr<TClock> CreateSystemClock() { return std::make_unique<TRealClock>(); }
 
 // The long time format of the user's locale, which names no time zone.
 String TimeToStr(std::int64_t time) {

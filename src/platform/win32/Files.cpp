@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-struct SearchHandle {
+struct TSearchHandle {
     HANDLE find = INVALID_HANDLE_VALUE;
     DWORD excluded = 0;
-    ~SearchHandle() {
+    ~TSearchHandle() {
         if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
     }
 };
@@ -31,7 +31,7 @@ int Take(TSearchRec& rec, WIN32_FIND_DATAW& data) {
 }  // namespace
 
 int FindFirst(const String& pattern, int attr, TSearchRec& rec) {
-    auto search = std::make_shared<SearchHandle>();
+    auto search = std::make_shared<TSearchHandle>();
     search->excluded = Excluded(attr);
     WIN32_FIND_DATAW data;
     search->find = FindFirstFileW(Wide(pattern).c_str(), &data);

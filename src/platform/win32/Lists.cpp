@@ -9,14 +9,14 @@
 // The locale's word sort with case ignored: hyphens and apostrophes weigh
 // less than other characters. Equal texts end in the order of their bytes.
 void TStringList::Sort() {
-    struct Entry {
+    struct TEntry {
         std::wstring wide;
         String text;
     };
-    std::vector<Entry> entries;
+    std::vector<TEntry> entries;
     entries.reserve(items.size());
     for (String& item : items) entries.push_back({Wide(item), std::move(item)});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
         const int order = CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.wide.c_str(), -1,
                                           b.wide.c_str(), -1, nullptr, nullptr, 0);
         if (order != CSTR_EQUAL && order != 0) return order == CSTR_LESS_THAN;

@@ -1,8 +1,0 @@
-// The pass that drops the named styles nothing in a document uses (the
-// engine writes its whole standard set into every copy), so that only those
-// a document needs are named, compared and brought into the target.
-#pragma once
-
-#include "FlatOdf.h"
-
-void DropUnusedStyles(TFlatOdf& odf);

@@ -1,0 +1,20 @@
+// The pass that keeps where a document's bare tabs fall. Tab stops between
+// and after a paragraph's own fall every so far, and that distance is one
+// for the whole target (the first source's): a later source with another
+// gets its grid as tab stops of its own, which go with each paragraph.
+#pragma once
+
+#include "odf/FlatOdf.h"
+
+#include <optional>
+
+// Where the target's bare tabs fall: every targetDistance centimetres,
+// unknown before the first source, whose distance it takes. A source with
+// another distance gets its own as tab stops: every paragraph style that
+// has tab stops of its own, and every one at the root, gets a stop every
+// distance after its last, across the widest page. Called before the
+// default styles are folded away.
+void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance);
+
+// The distance odf's bare tabs fall at, in centimetres.
+double DefaultTabDistance(const TFlatOdf& odf);

@@ -1,0 +1,34 @@
+#include "odf/LayoutSettings.h"
+
+#include "odf/DefaultTabStops.h"
+
+#include <cstring>
+
+namespace {
+
+// Those the engine sets differently for a Word file, and those known to
+// change spacing; printer, database, password and revision settings are
+// the document's own business and stay.
+const char* const Names[] = {
+    "AddExternalLeading", "AddFrameOffsets", "AddParaSpacingToTableCells", "AddParaTableSpacing",
+    "AddParaTableSpacingAtStart", "ApplyParagraphMarkFormatToNumbering", "ClippedPictures", "ConsiderTextWrapOnObjPos",
+    "ContinuousEndnotes", "DoNotJustifyLinesWithManualBreak", "FrameAutowidthWithMorePara", "HeaderSpacingBelowLastPara",
+    "IgnoreTabsAndBlanksForLineCalculation", "InvertBorderSpacing", "IsKernAsianPunctuation", "MsWordCompTrailingBlanks",
+    "PropLineSpacingShrinksFirstLine", "SubtractFlysAnchoredAtFlys",
+    "SurroundTextWrapSmall", "TableRowKeep", "TabOverMargin", "TabsRelativeToIndent", "UnbreakableNumberings",
+    "UseFormerLineSpacing", "UseFormerObjectPositioning", "UseFormerTextWrapping"};
+
+}  // namespace
+
+TLayoutSettings ReadLayoutSettings(const TFlatOdf& odf) {
+    TLayoutSettings settings{{}, DefaultTabDistance(odf)};
+    for (pugi::xml_node set : odf.root.child("office:settings").children("config:config-item-set")) {
+        if (std::strcmp(set.attribute("config:name").value(), "ooo:configuration-settings")) continue;
+        for (pugi::xml_node item : set.children("config:config-item")) {
+            const char* name = item.attribute("config:name").value();
+            if (OneOf(name, Names) && !std::strcmp(item.attribute("config:type").value(), "boolean"))
+                settings.compatibility.emplace_back(name, !std::strcmp(item.text().get(), "true"));
+        }
+    }
+    return settings;
+}

@@ -1,0 +1,22 @@
+// The document-wide settings that decide how text is laid out. A Word file
+// comes with those of Word, which its paragraphs' spacing and tabs are
+// measured for; a new document has the engine's own, so the target takes
+// its first source's.
+#pragma once
+
+#include "odf/FlatOdf.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TLayoutSettings {
+    // The compatibility settings the source states, by name.
+    std::vector<std::pair<std::string, bool>> compatibility;
+    // Where bare tabs fall, in centimetres.
+    double tabDistance;
+};
+
+// Read from a flat copy's settings and default paragraph style, before the
+// default styles are folded away.
+TLayoutSettings ReadLayoutSettings(const TFlatOdf& odf);

@@ -1,0 +1,26 @@
+// A source's flat copy made ready for the target, one pass after another:
+// default styles folded in, unused styles dropped, styles named against
+// those the target has and every reference following, its start on a page
+// of its own and an empty closing paragraph added.
+#pragma once
+
+#include "odf/LayoutSettings.h"
+#include "odf/StyleNaming.h"
+#include "odf/TextEdges.h"
+#include "SysUtils.h"
+
+#include <memory>
+#include <optional>
+
+struct TTransformed {
+    // What goes into the target.
+    std::unique_ptr<TFlatOdf> odf;
+    // The source's, which the target takes from its first.
+    TLayoutSettings layout;
+    // See TNaming.
+    bool replacesEngineStyles;
+    TTextEdges edges;
+};
+
+// Reads the flat copy at from. tabDistance: see KeepDefaultTabStops.
+TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<double>& tabDistance);

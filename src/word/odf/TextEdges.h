@@ -1,0 +1,41 @@
+// The pass that starts a document on a page of its own. A document goes
+// into the empty paragraph the one before it left at the end of the
+// target (or the target's first), which then takes the look of the
+// document's first paragraph; the page break, the page style and the
+// restart of page numbers travel with that paragraph or table, in an
+// automatic style of its own, so that nothing is left to set once the
+// document is in.
+#pragma once
+
+#include "odf/FlatOdf.h"
+#include "SysUtils.h"
+
+// How the text begins and ends, as the target needs to know it.
+struct TTextEdges {
+    // The text begins in a table, section or index, which no paragraph
+    // joins: the one it goes into would stay in front of it, empty.
+    bool enclosedStart = false;
+    // The text ends in a table or section, behind which the paragraph it
+    // goes into is left, as a document alone ends in one.
+    bool enclosedEnd = false;
+};
+
+// The style:name of the master page the text starts with: its first
+// paragraph's or table's, through their styles, else the default one.
+String FirstPageStyle(const TFlatOdf& odf);
+
+// Has the first paragraph or table start a page on master (a style:name
+// in odf), numbered 1 unless its style numbers it; a text without either
+// gets an empty paragraph for it.
+TTextEdges StartOnOwnPage(TFlatOdf& odf, const String& master);
+
+// The pass that ends a document in an empty paragraph of its own. The
+// paragraph the document goes into is split around it, and the document's
+// last paragraph would be joined with the part after, which keeps that
+// one's style and formatting: the empty paragraph takes that join instead
+// and is left at the end of the target, where the next document goes into
+// it and a saved document ends before it.
+void AddClosingParagraph(TFlatOdf& odf);
+
+// Whether node is such a paragraph.
+bool IsClosingParagraph(pugi::xml_node node);

@@ -1,0 +1,28 @@
+// The options documents are loaded, inserted and stored with.
+#pragma once
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+
+template <class T>
+css::beans::PropertyValue Property(const char* name, const T& value) {
+    return css::beans::PropertyValue(rtl::OUString::createFromAscii(name), -1, css::uno::Any(value),
+                                     css::beans::PropertyState_DIRECT_VALUE);
+}
+
+// options with more after them.
+css::uno::Sequence<css::beans::PropertyValue> With(css::uno::Sequence<css::beans::PropertyValue> options,
+                                                   const css::beans::PropertyValue& more);
+
+enum class TView { Hidden, Shown };
+enum class TAccess { ReadWrite, ReadOnly };
+
+// Nothing a loaded or inserted file holds runs or reaches out by itself.
+css::uno::Sequence<css::beans::PropertyValue> LoadOptions(TView view, TAccess access = TAccess::ReadWrite);
+
+// Inserting a copy this module wrote as packaged ODF: the engine's type
+// detection has nothing to find out.
+css::uno::Sequence<css::beans::PropertyValue> InsertCopyOptions();
+
+// Storing in the given filter, replacing what is there.
+css::uno::Sequence<css::beans::PropertyValue> StoreOptions(const char* filter);

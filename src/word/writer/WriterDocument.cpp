@@ -1,0 +1,400 @@
+#include "writer/WriterDocument.h"
+
+#include "engine/StoreLeftovers.h"
+#include "engine/TempFolders.h"
+#include "odf/OdfPackage.h"
+#include "odf/SourceTransform.h"
+#include "sources/FlatCopy.h"
+#include "uno/MediaDescriptor.h"
+#include "uno/UnoText.h"
+#include "writer/DocumentSettings.h"
+
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/style/XStyleLoader.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+uno::Reference<text::XTextViewCursor> ViewCursor(const uno::Reference<frame::XModel>& model) {
+    const uno::Reference<text::XTextViewCursorSupplier> supplier(model->getCurrentController(), uno::UNO_QUERY_THROW);
+    return supplier->getViewCursor();
+}
+
+uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XModel>& model) {
+    const uno::Reference<view::XViewSettingsSupplier> supplier(model->getCurrentController(), uno::UNO_QUERY_THROW);
+    return supplier->getViewSettings();
+}
+
+// How many of the sources expected next are prepared ahead: enough to
+// keep every preparing engine and the main one busy, as gathered copies
+// are taken about as fast as they are made.
+constexpr size_t Lookahead = 12;
+
+// A file of the document's folder, removed once it has served.
+struct TRemoved {
+    String path;
+    ~TRemoved() { unlink(path.c_str()); }
+};
+
+String MakeFolder() {
+    String path = CopiesFolder() + "/XXXXXX";
+    if (!mkdtemp(path.data())) throw Exception("cannot create a temporary folder: " + String(std::strerror(errno)));
+    return path;
+}
+
+// The engine's own style families, under the family their ODF styles have.
+constexpr std::pair<const char*, TFamily> Families[] = {
+    {"ParagraphStyles", TFamily::Paragraph}, {"CharacterStyles", TFamily::Text}, {"NumberingStyles", TFamily::List},
+    {"PageStyles", TFamily::MasterPage},     {"FrameStyles", TFamily::Graphic}};
+
+void AddEngineStyles(const uno::Reference<frame::XModel>& model, TResultStyles& styles) {
+    const auto families = uno::Reference<style::XStyleFamiliesSupplier>(model, uno::UNO_QUERY_THROW)->getStyleFamilies();
+    for (const auto& [name, family] : Families) {
+        std::vector<std::string> names;
+        const uno::Reference<container::XNameAccess> styleNames(families->getByName(OUString::createFromAscii(name)),
+                                                               uno::UNO_QUERY_THROW);
+        for (const OUString& style : styleNames->getElementNames()) names.push_back(FromUno(style));
+        styles.AddEngineStyles(family, names);
+    }
+}
+
+// Removes the paragraph at holds when it holds no text: the one a document
+// went into, left in front of a table or section it begins with, or the one
+// it left at the end (see odf/TextEdges.h); whether it did.
+bool RemoveEmptyParagraph(const uno::Reference<text::XTextRange>& at) {
+    const auto cursor = at->getText()->createTextCursorByRange(at->getStart());
+    const auto items = uno::Reference<container::XEnumerationAccess>(cursor, uno::UNO_QUERY_THROW)->createEnumeration();
+    const uno::Reference<text::XTextRange> paragraph(items->nextElement(), uno::UNO_QUERY_THROW);
+    if (!paragraph->getString().isEmpty()) return false;
+    uno::Reference<lang::XComponent>(paragraph, uno::UNO_QUERY_THROW)->dispose();
+    return true;
+}
+
+}  // namespace
+
+TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop,
+                                 const uno::Reference<uno::XComponentContext>& context, const String& profile,
+                                 bool visible, TSourcePool* pool)
+    : desktop(desktop), context(context), profile(profile), folder(MakeFolder()), pool(pool), visible(visible) {
+    try {
+        LoadModel();
+        AddEngineStyles(model, styles);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        throw;
+    }
+}
+
+TWriterDocument::~TWriterDocument() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void TWriterDocument::LoadModel() {
+    model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0,
+                                            LoadOptions(visible ? TView::Shown : TView::Hidden)),
+              uno::UNO_QUERY_THROW);
+}
+
+// The styles the target has are known already; the engine's own are the
+// same in every engine.
+void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop,
+                              const uno::Reference<uno::XComponentContext>& newContext, const String& newProfile) {
+    desktop = newDesktop;
+    context = newContext;
+    profile = newProfile;
+    model.clear();
+    selection.clear();
+    body.clear();
+    point.NewModel();
+    layoutHeld = false;
+    LoadModel();
+    if (layout) ApplyLayoutSettings(Model(), *layout);
+    for (const TStep& step : journal) switch (step.kind) {
+        case TStep::Package:
+            InsertPackage(step.package, step.edges);
+            break;
+        case TStep::Styles:
+            ReleaseLayout();
+            LoadStyles(step.package);
+            break;
+        case TStep::Break:
+            MakeBreak();
+            break;
+        }
+}
+
+const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
+    if (!model.is()) throw Exception("the document is closed");
+    return model;
+}
+
+void TWriterDocument::HoldLayout() {
+    if (visible || layoutHeld) return;
+    Model()->lockControllers();
+    layoutHeld = true;
+}
+
+void TWriterDocument::ReleaseLayout() {
+    if (!layoutHeld) return;
+    layoutHeld = false;
+    Model()->unlockControllers();
+}
+
+void TWriterDocument::SetVisible(bool visible) {
+    InsertPending();
+    ReleaseLayout();
+    if (visible && !this->visible) {
+        MakePendingBreak();
+        // The view cursor takes over from the text cursor that stood for it.
+        Selection()->gotoRange(uno::Reference<text::XTextRange>(InsertionPoint().get()), false);
+    }
+    point.DropHiddenCursor();
+    this->visible = visible;
+    Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
+}
+
+void TWriterDocument::GoToEnd() {
+    if (visible)
+        Selection()->gotoEnd(false);
+    else
+        InsertionPoint()->gotoEnd(false);
+}
+
+uno::Reference<text::XTextCursor> TWriterDocument::InsertionPoint() {
+    if (visible) return Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
+    if (!point.HiddenCursor().is()) {
+        point.SetHiddenCursor(Body()->createTextCursor());
+        point.HiddenCursor()->gotoEnd(false);
+    }
+    return point.HiddenCursor();
+}
+
+void TWriterDocument::Select(const uno::Reference<text::XTextCursor>& at) {
+    if (visible || at != point.HiddenCursor()) Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+}
+
+const uno::Reference<text::XTextViewCursor>& TWriterDocument::Selection() {
+    if (!selection.is()) selection = ViewCursor(Model());
+    return selection;
+}
+
+const uno::Reference<text::XText>& TWriterDocument::Body() {
+    if (!body.is()) body = uno::Reference<text::XTextDocument>(Model(), uno::UNO_QUERY_THROW)->getText();
+    return body;
+}
+
+// Styles go by name, and those of an inserted document would become the
+// target's of the same name: so it goes in as a copy whose styles are
+// named against the target's. The source file itself is only read.
+void TWriterDocument::InsertFile(const String& path) {
+    ++insertions;
+    const String stem = folder + "/" + std::to_string(insertions);
+    const TRemoved source{stem + ".source.fodt"};
+    CopySource(path, source.path);
+    TTransformed copy = TransformSource(source.path, styles, tabDistance);
+    if (insertions == 1) {
+        ApplyLayoutSettings(Model(), copy.layout);
+        layout = copy.layout;
+    }
+    // A document starts a page of its own, which a pending break gives it
+    // after the last one; anywhere else the break is made first.
+    if (!point.InClosingParagraph() && batch.Empty()) MakePendingBreak();
+    point.BreakDone();
+    const String package = stem + ".odt";
+    // The engine fails replacing the defaults under sections not laid out yet.
+    if (copy.replacesEngineStyles) {
+        InsertPending();
+        ReleaseLayout();
+        WriteOdfPackage(*copy.odf, package);
+        LoadStyles(package);
+        journal.push_back({TStep::Styles, package, {}});
+    }
+    if (!visible && TCopyBatch::Takes(*copy.odf)) {
+        if (batch.Full()) InsertPending();
+        std::error_code unknown;
+        batch.Add(std::move(copy.odf), copy.edges, std::filesystem::file_size(source.path, unknown));
+        return;
+    }
+    InsertPending();
+    // One whose styles were loaded is written already.
+    if (!copy.replacesEngineStyles) WriteOdfPackage(*copy.odf, package);
+    InsertPackage(package, copy.edges);
+    journal.push_back({TStep::Package, package, copy.edges});
+}
+
+// Gathered copies that fail to go in stay, to go in when the document is
+// next needed: a document saved after them has them, or is not saved.
+void TWriterDocument::InsertPending() {
+    if (batch.Empty()) return;
+    const String package = folder + "/" + std::to_string(journal.size()) + ".gathered.odt";
+    batch.Write(package);
+    InsertPackage(package, batch.Edges());
+    journal.push_back({TStep::Package, package, batch.Edges()});
+    batch.Clear();
+}
+
+// A table or section takes no join: the empty paragraph the document
+// before left behind its last paragraph goes first, else the one the
+// document goes into is left in front of it.
+void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edges) {
+    HoldLayout();
+    const auto at = InsertionPoint();
+    const bool enclosed = edges.enclosedStart && !point.BehindEnclosed();
+    const bool clearFirst = enclosed && point.InClosingParagraph();
+    if (clearFirst) RemoveTrailing(at);
+    try {
+        uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
+            ->insertDocumentFromURL(FileUrl(package), InsertCopyOptions());
+    } catch (...) {
+        point.DropHiddenCursor();
+        throw;
+    }
+    if (enclosed && !clearFirst) {
+        if (visible) Selection()->gotoEnd(false);
+        RemoveEmptyParagraph(at->getStart());
+    }
+    at->collapseToEnd();
+    Select(at);
+    point.DocumentInserted(edges.enclosedEnd);
+}
+
+// A shown document's view cursor does not follow out of a paragraph
+// removed: it goes elsewhere first.
+void TWriterDocument::RemoveTrailing(const uno::Reference<text::XTextCursor>& at) {
+    if (visible) Selection()->gotoStart(false);
+    RemoveEmptyParagraph(uno::Reference<text::XTextRange>(at.get()));
+    at->gotoEnd(false);
+    point.ClosingParagraphGone();
+}
+
+void TWriterDocument::CopySource(const String& path, const String& copy) {
+    // A later one is kept among those asked for, should it be made already.
+    std::vector<String> wanted = order.Next(path, Lookahead);
+    wanted.insert(wanted.begin(), path);
+    pool->PrepareAhead(wanted);
+    const TFileState state = InsertableFile(path);
+    if (savedAs && *savedAs == std::pair(state.device, state.inode))
+        throw Exception(path + " is the document it would go into");
+    if (!pool->TakeCopy(path, state, copy, {context, folder})) StoreFlatCopy(context, path, copy);
+}
+
+void TWriterDocument::LoadStyles(const String& path) {
+    const beans::PropertyValue options[] = {Property("OverwriteStyles", true), Property("LoadTextStyles", true),
+                                            Property("LoadFrameStyles", true), Property("LoadPageStyles", true),
+                                            Property("LoadNumberingStyles", true)};
+    const uno::Reference<style::XStyleLoader> loader(
+        uno::Reference<style::XStyleFamiliesSupplier>(Model(), uno::UNO_QUERY_THROW)->getStyleFamilies(),
+        uno::UNO_QUERY_THROW);
+    loader->loadStylesFromURL(FileUrl(path), uno::Sequence<beans::PropertyValue>(options, std::size(options)));
+}
+
+void TWriterDocument::InsertNextPageBreak() {
+    HoldLayout();
+    MakePendingBreak();
+    point.AskBreak();
+}
+
+void TWriterDocument::MakePendingBreak() {
+    if (!point.BreakPending()) return;
+    InsertPending();
+    point.BreakDone();
+    MakeBreak();
+    journal.push_back({TStep::Break, {}, {}});
+}
+
+void TWriterDocument::MakeBreak() {
+    const auto at = InsertionPoint();
+    const uno::Any pageStyle =
+        uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
+    if (!point.InClosingParagraph())
+        Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
+                                       false);
+    point.ClosingParagraphGone();
+    // A paragraph with a page style of its own begins a new page, which the
+    // DOC export writes as a next-page section break. It keeps nothing it
+    // took from the paragraph before: that one's closing character
+    // formatting would pass to what follows, and its list would go on.
+    uno::Reference<beans::XMultiPropertyStates>(at, uno::UNO_QUERY_THROW)->setAllPropertiesToDefault();
+    const OUString names[] = {"NumberingStyleName", "PageDescName"};
+    const uno::Any values[] = {uno::Any(OUString()), pageStyle};
+    uno::Reference<beans::XMultiPropertySet>(at, uno::UNO_QUERY_THROW)
+        ->setPropertyValues(uno::Sequence<OUString>(names, 2), uno::Sequence<uno::Any>(values, 2));
+    Select(at);
+}
+
+// The view's settings do not depend on the text, so the copies gathered
+// stay gathered.
+sal_Int16 TWriterDocument::ZoomType() const {
+    sal_Int16 type = 0;
+    ViewSettings(Model())->getPropertyValue("ZoomType") >>= type;
+    return type;
+}
+
+void TWriterDocument::SetZoomType(sal_Int16 type) {
+    InsertPending();
+    ReleaseLayout();
+    ViewSettings(Model())->setPropertyValue("ZoomType", uno::Any(type));
+}
+
+void TWriterDocument::SaveAsWord97(const String& path) {
+    const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
+    InsertPending();
+    ReleaseLayout();
+    MakePendingBreak();
+    if (point.InClosingParagraph()) {
+        const auto at = InsertionPoint();
+        RemoveTrailing(at);
+        Select(at);
+    }
+    RemoveStaleLock(path);
+    const TStoreLeftovers leftovers(path, profile);
+    try {
+        storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
+        struct stat status;
+        if (stat(path.c_str(), &status) == 0) savedAs = std::pair(status.st_dev, status.st_ino);
+    } catch (...) {
+        leftovers.Remove();
+        throw;
+    }
+}
+
+// What was not in yet goes with the changes dropped.
+void TWriterDocument::Close() {
+    batch.Clear();
+    journal.clear();
+    ReleaseLayout();
+    const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);
+    if (modifiable.is()) modifiable->setModified(false);
+    uno::Reference<util::XCloseable>(Model(), uno::UNO_QUERY_THROW)->close(true);
+    selection.clear();
+    point.DropHiddenCursor();
+    body.clear();
+    model.clear();
+}
