@@ -364,10 +364,16 @@ TEST(EngineFaults, HugeInputsFailAloneBeforeAnEngineReadsThem) {
 TEST(EngineFaults, PipeNameIsRandomAndProfilePrivate) {
     const TScopedEnv preparing("QUIREBIND_PREPARING_ENGINES", "1");
     const Variant first = StartWord(), second = StartWord();
-    std::vector<TEngineTrace> engines = OwnEngines();
-    ASSERT_EQ(2u, engines.size());
-    const std::vector<TEngineTrace> preparers = PreparingEngines();
-    ASSERT_EQ(2u, preparers.size());
+    // A launcher shows its engine's options once it has started the engine.
+    std::vector<TEngineTrace> engines, preparers;
+    const auto started = [](const std::vector<TEngineTrace>& traces) {
+        return traces.size() == 2 && std::all_of(traces.begin(), traces.end(), [](const auto& t) { return !t.pipe.empty(); });
+    };
+    ASSERT_TRUE(Eventually([&] {
+        engines = OwnEngines();
+        preparers = PreparingEngines();
+        return started(engines) && started(preparers);
+    })) << engines.size() << " engines and " << preparers.size() << " preparers of 2 each";
     engines.insert(engines.end(), preparers.begin(), preparers.end());
     const std::regex named("quirebind-[0-9a-f]{32}");
     for (const TEngineTrace& engine : engines) {
