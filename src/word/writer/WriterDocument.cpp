@@ -229,36 +229,75 @@ void TWriterDocument::InsertFile(const String& path) {
     if (!point.InClosingParagraph() && batch.Empty()) MakePendingBreak();
     point.BreakDone();
     const String package = stem + ".odt";
-    // The engine fails replacing the defaults under sections not laid out yet.
+    WriteOdfPackage(*copy.odf, package);
+    // The engine fails replacing the defaults under sections not laid out
+    // yet. The journal keeps the package the styles came from.
     if (copy.replacesEngineStyles) {
         InsertPending();
         ReleaseLayout();
-        WriteOdfPackage(*copy.odf, package);
-        LoadStyles(package);
-        journal.push_back({TStep::Styles, package, {}});
+        const String styled = stem + ".styles.odt";
+        std::filesystem::copy_file(package, styled);
+        LoadStyles(styled);
+        journal.push_back({TStep::Styles, styled, {}});
     }
     if (!visible && TCopyBatch::Takes(*copy.odf)) {
         if (batch.Full()) InsertPending();
+        gathered.push_back({path, package, copy.edges});
         std::error_code unknown;
         batch.Add(std::move(copy.odf), copy.edges, std::filesystem::file_size(source.path, unknown));
         return;
     }
     InsertPending();
-    // One whose styles were loaded is written already.
-    if (!copy.replacesEngineStyles) WriteOdfPackage(*copy.odf, package);
     InsertPackage(package, copy.edges);
     journal.push_back({TStep::Package, package, copy.edges});
 }
 
-// Gathered copies that fail to go in stay, to go in when the document is
-// next needed: a document saved after them has them, or is not saved.
+// Copies that fail to go in as one go in one at a time, into the document
+// as it was before them: one that cannot go in costs only itself, and no
+// failure stays behind to fail the calls after it.
 void TWriterDocument::InsertPending() {
-    if (batch.Empty()) return;
-    const String package = folder + "/" + std::to_string(journal.size()) + ".gathered.odt";
-    batch.Write(package);
-    InsertPackage(package, batch.Edges());
-    journal.push_back({TStep::Package, package, batch.Edges()});
-    batch.Clear();
+    if (!batch.Empty()) try {
+            const String package = folder + "/" + std::to_string(journal.size()) + ".gathered.odt";
+            batch.Write(package);
+            InsertPackage(package, batch.Edges());
+            journal.push_back({TStep::Package, package, batch.Edges()});
+            batch.Clear();
+            for (const TGathered& copy : gathered) unlink(copy.package.c_str());
+            gathered.clear();
+            return;
+        } catch (...) {
+            batch.Clear();
+            Restore();
+        }
+    InsertEachAlone();
+}
+
+// A copy in flight when the engine fails is dropped before the failure goes
+// on: in the engine that takes over, the call made again goes on with the
+// copies after it.
+void TWriterDocument::InsertEachAlone() {
+    while (!gathered.empty()) {
+        const TGathered copy = std::move(gathered.front());
+        gathered.pop_front();
+        try {
+            InsertPackage(copy.package, copy.edges);
+            journal.push_back({TStep::Package, copy.package, copy.edges});
+        } catch (...) {
+            lost.push_back(copy.source);
+            unlink(copy.package.c_str());
+            Restore();
+        }
+    }
+    if (lost.empty()) return;
+    String names;
+    for (const String& source : std::exchange(lost, {})) names += (names.empty() ? "" : ", ") + source;
+    throw Exception("documents inserted before did not go in: " + names);
+}
+
+// An insertion that failed may have left part of what it inserted.
+void TWriterDocument::Restore() {
+    CloseModel();
+    Rebuild(desktop, context, profile);
 }
 
 // A table or section takes no join: the empty paragraph the document
@@ -273,6 +312,9 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
     try {
         uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
             ->insertDocumentFromURL(FileUrl(package), InsertCopyOptions());
+        // The cursor spans what went in; an import that read nothing says
+        // nothing, and every copy holds its closing paragraph at least.
+        if (at->isCollapsed()) throw Exception("the engine inserted nothing from " + package);
     } catch (...) {
         point.DropHiddenCursor();
         throw;
@@ -392,7 +434,13 @@ void TWriterDocument::SaveAsWord97(const String& path) {
 // What was not in yet goes with the changes dropped.
 void TWriterDocument::Close() {
     batch.Clear();
+    gathered.clear();
+    lost.clear();
     journal.clear();
+    CloseModel();
+}
+
+void TWriterDocument::CloseModel() {
     ReleaseLayout();
     const uno::Reference<util::XModifiable> modifiable(Model(), uno::UNO_QUERY);
     if (modifiable.is()) modifiable->setModified(false);

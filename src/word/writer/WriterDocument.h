@@ -5,8 +5,10 @@
 // (see CopyBatch.h). They go in before anything else is done with the
 // document: InsertFile with a copy that cannot be gathered or that replaces
 // the engine's styles, or once the batch is full; a page break made;
-// SetVisible, SetZoomType and SaveAsWord97. Only those calls can fail on a
-// gathered copy; GoToEnd and ZoomType leave them gathered.
+// SetVisible, SetZoomType and SaveAsWord97. Should they fail to go in as
+// one, each goes in alone, and the call that made them go in fails naming
+// those that could not, once the others are in. GoToEnd and ZoomType leave
+// them gathered.
 #pragma once
 
 #include "odf/CopyBatch.h"
@@ -21,6 +23,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -94,6 +97,15 @@ private:
     // gathered to go in as one (see CopyBatch.h) before anything else is
     // done with the document.
     TCopyBatch batch;
+    // Each gathered copy's own package, to go in alone should the copies
+    // fail to go in as one, and the source it is of; and the sources of
+    // those that failed alone too, not told yet.
+    struct TGathered {
+        String source, package;
+        TTextEdges edges;
+    };
+    std::deque<TGathered> gathered;
+    std::vector<String> lost;
     // What was done to the model, in order, for a rebuild: the layout
     // settings of the first source, then packages inserted, styles loaded
     // from one, and page breaks made. The packages stay in folder.
@@ -120,6 +132,11 @@ private:
     void LoadModel();
     // Inserts the copies gathered.
     void InsertPending();
+    void InsertEachAlone();
+    // Makes the document again in its engine from the journal.
+    void Restore();
+    // Closes the model alone, the journal kept.
+    void CloseModel();
     // Inserts the package at the selection, which then follows it, where
     // the text in it has edges.
     void InsertPackage(const String& package, const TTextEdges& edges);
