@@ -16,13 +16,26 @@ namespace fs = std::filesystem;
 const fs::path Corpus = QB_CORPUS;
 
 // Flat ODF of a source made here: its default paragraph style's
-// properties, then its body.
-std::string Fodt(const std::string& defaults, const std::string& body) {
+// properties, then its body; its page's margins and what its master page
+// holds (headers, footers), where given.
+std::string Fodt(const std::string& defaults, const std::string& body, const std::string& margins = "",
+                 const std::string& master = "") {
     return FlatOdfOpening() + R"(<office:styles><style:default-style style:family="paragraph">)" +
            defaults + R"(</style:default-style></office:styles>
-<office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style></office:automatic-styles>
+<office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style>
+<style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )" +
+           margins + R"(/></style:page-layout></office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="Page">)" +
+           master + R"(</style:master-page></office:master-styles>
 <office:body><office:text>)" +
            body + "</office:text></office:body></office:document>";
+}
+
+// Lines enough to fill a page and go on to the next.
+std::string Lines(int count) {
+    std::string lines;
+    for (int line = 1; line <= count; ++line) lines += "<text:p>Line " + std::to_string(line) + "</text:p>";
+    return lines;
 }
 
 const std::string Table = R"(<table:table table:name="T"><table:table-column table:number-columns-repeated="2"/>
@@ -33,8 +46,10 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // wide, which the next one's first paragraph must not take; one beginning
 // with a table; one whose defaults make it right-to-left, right-aligned
 // and Hebrew; one whose bare tabs fall every 2 cm where the others' fall
-// every 1.25 cm; one beginning with a table of contents, titled; one
-// beginning and ending in a section.
+// every 1.25 cm; one beginning with a table of contents, titled; one with
+// a header and footer, then one with neither whose margins are narrower
+// than Word's default distance of a header from the page's edge, and whose
+// text reaches the bottom; one beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
     {"spaced.doc", Fodt("", R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)")},
     {"table-first.doc", Fodt("", Table + "<text:p>Below the table</text:p>")},
@@ -49,6 +64,10 @@ const std::pair<const char*, std::string> MadeSources[] = {
               R"(<text:index-body><text:index-title text:name="Contents_Head"><text:p>Contents</text:p></text:index-title>)"
               R"(<text:p>Chapter one<text:tab/>1</text:p></text:index-body></text:table-of-content>)"
               R"(<text:h text:outline-level="1">Chapter one</text:h><text:p>Its text</text:p>)")},
+    {"headed.doc", Fodt("", "<text:p>Under a header</text:p>", "",
+                        "<style:header><text:p>Running head</text:p></style:header>"
+                        "<style:footer><text:p>Running foot</text:p></style:footer>")},
+    {"bare.doc", Fodt("", Lines(70), R"(fo:margin-top="1cm" fo:margin-bottom="1cm" fo:margin-left="2cm" fo:margin-right="2cm")")},
     {"section.doc", Fodt("", R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)")},
 };
 

@@ -8,6 +8,7 @@
 #include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
 #include "writer/DocumentSettings.h"
+#include "writer/HeaderlessPages.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -376,6 +377,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         RemoveTrailing(at);
         Select(at);
     }
+    KeepHeaderlessPages(Model());
     RemoveStaleLock(path);
     const TStoreLeftovers leftovers(path, profile);
     try {

@@ -262,24 +262,9 @@ void Print(const std::string& title, const std::vector<TRow>& rows) {
     std::fflush(stdout);
 }
 
-// Sources of the corpus that a Word file cannot hold as alone after those
-// before them in the folder, and why. Each is checked to be off by just
-// that: its text in place once moved down as a whole.
-const std::map<std::string, const char*> WordLimits = {
-    {"testCroppedPictures.doc",
-     "no header of its own after sources with one: a Word section shows the header before it, so the DOC export "
-     "writes an empty header, a line high, which moves the text down"},
-};
-
 void ExpectKept(const std::vector<TRow>& rows) {
     for (const TRow& row : rows) {
         if (!row.control.Kept() || row.merged.MirroredOnly()) continue;
-        if (const auto limit = WordLimits.find(row.name); limit != WordLimits.end()) {
-            EXPECT_FALSE(row.merged.Kept()) << row.name << " is kept now: " << limit->second;
-            EXPECT_GE(row.merged.inPlaceLowered * 100, row.merged.runs * 95) << row.name << ": not just " << limit->second;
-            std::printf("%s: %s\n", row.name.c_str(), limit->second);
-            continue;
-        }
         EXPECT_EQ(row.merged.pages, row.merged.pagesThere) << row.name << ": pages in the merge";
         EXPECT_TRUE(row.merged.sameSizes) << row.name << ": page sizes in the merge";
         EXPECT_GE(row.merged.inPlace * 100, row.merged.runs * 95)
