@@ -15,20 +15,29 @@ namespace fs = std::filesystem;
 
 const fs::path Corpus = QB_CORPUS;
 
-// Flat ODF of a source made here: its default paragraph style's
-// properties, then its body; its page's margins and what its master page
-// holds (headers, footers), where given.
-std::string Fodt(const std::string& defaults, const std::string& body, const std::string& margins = "",
-                 const std::string& master = "") {
-    return FlatOdfOpening() + R"(<office:styles><style:default-style style:family="paragraph">)" +
-           defaults + R"(</style:default-style></office:styles>
+// A source made here: its default paragraph style's properties, its body,
+// its page's margins, what its master page holds (headers, footers) and
+// its document-wide settings (config:config-item elements).
+struct TMade {
+    std::string defaults = "", body = "", margins = "", master = "", settings = "";
+};
+
+std::string Fodt(const TMade& made) {
+    // A document that states some settings has the engine's older
+    // defaults for those it does not: one that states none has today's.
+    const std::string settings =
+        made.settings.empty() ? "" : R"(<office:settings><config:config-item-set config:name="ooo:configuration-settings">)" +
+                                         made.settings + "</config:config-item-set></office:settings>";
+    return FlatOdfOpening() + settings + R"(
+<office:styles><style:default-style style:family="paragraph">)" +
+           made.defaults + R"(</style:default-style></office:styles>
 <office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )" +
-           margins + R"(/></style:page-layout></office:automatic-styles>
+           made.margins + R"(/></style:page-layout></office:automatic-styles>
 <office:master-styles><style:master-page style:name="Standard" style:page-layout-name="Page">)" +
-           master + R"(</style:master-page></office:master-styles>
+           made.master + R"(</style:master-page></office:master-styles>
 <office:body><office:text>)" +
-           body + "</office:text></office:body></office:document>";
+           made.body + "</office:text></office:body></office:document>";
 }
 
 // Lines enough to fill a page and go on to the next.
@@ -49,26 +58,33 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // every 1.25 cm; one beginning with a table of contents, titled; one with
 // a header and footer, then one with neither whose margins are narrower
 // than Word's default distance of a header from the page's edge, and whose
-// text reaches the bottom; one beginning and ending in a section.
+// text reaches the bottom; one whose paragraphs are apart by the larger of
+// the spacing below one and above the next rather than by both, as the
+// others are; one beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
-    {"spaced.doc", Fodt("", R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)")},
-    {"table-first.doc", Fodt("", Table + "<text:p>Below the table</text:p>")},
-    {"hebrew.doc", Fodt(R"(<style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="end"/>)"
-                        R"(<style:text-properties style:language-complex="he" style:country-complex="IL"/>)",
-                        "<text:p>שלום עולם</text:p><text:p>עוד שורה</text:p>")},
-    {"tabs.doc", Fodt(R"(<style:paragraph-properties style:tab-stop-distance="2cm"/>)",
-                      "<text:p>a<text:tab/>b<text:tab/>c<text:tab/>d</text:p><text:p>Tabbed words</text:p>")},
+    {"spaced.doc", Fodt({.body = R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)"})},
+    {"table-first.doc", Fodt({.body = Table + "<text:p>Below the table</text:p>"})},
+    {"hebrew.doc", Fodt({.defaults = R"(<style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="end"/>)"
+                                     R"(<style:text-properties style:language-complex="he" style:country-complex="IL"/>)",
+                         .body = "<text:p>שלום עולם</text:p><text:p>עוד שורה</text:p>"})},
+    {"tabs.doc", Fodt({.defaults = R"(<style:paragraph-properties style:tab-stop-distance="2cm"/>)",
+                       .body = "<text:p>a<text:tab/>b<text:tab/>c<text:tab/>d</text:p><text:p>Tabbed words</text:p>"})},
     {"contents.doc",
-     Fodt("", R"(<text:table-of-content text:name="Contents"><text:table-of-content-source text:outline-level="1">)"
-              R"(<text:index-title-template>Contents</text:index-title-template></text:table-of-content-source>)"
-              R"(<text:index-body><text:index-title text:name="Contents_Head"><text:p>Contents</text:p></text:index-title>)"
-              R"(<text:p>Chapter one<text:tab/>1</text:p></text:index-body></text:table-of-content>)"
-              R"(<text:h text:outline-level="1">Chapter one</text:h><text:p>Its text</text:p>)")},
-    {"headed.doc", Fodt("", "<text:p>Under a header</text:p>", "",
-                        "<style:header><text:p>Running head</text:p></style:header>"
-                        "<style:footer><text:p>Running foot</text:p></style:footer>")},
-    {"bare.doc", Fodt("", Lines(70), R"(fo:margin-top="1cm" fo:margin-bottom="1cm" fo:margin-left="2cm" fo:margin-right="2cm")")},
-    {"section.doc", Fodt("", R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)")},
+     Fodt({.body = R"(<text:table-of-content text:name="Contents"><text:table-of-content-source text:outline-level="1">)"
+                   R"(<text:index-title-template>Contents</text:index-title-template></text:table-of-content-source>)"
+                   R"(<text:index-body><text:index-title text:name="Contents_Head"><text:p>Contents</text:p></text:index-title>)"
+                   R"(<text:p>Chapter one<text:tab/>1</text:p></text:index-body></text:table-of-content>)"
+                   R"(<text:h text:outline-level="1">Chapter one</text:h><text:p>Its text</text:p>)"})},
+    {"headed.doc", Fodt({.body = "<text:p>Under a header</text:p>",
+                         .master = "<style:header><text:p>Running head</text:p></style:header>"
+                                   "<style:footer><text:p>Running foot</text:p></style:footer>"})},
+    {"bare.doc", Fodt({.body = Lines(70),
+                       .margins = R"(fo:margin-top="1cm" fo:margin-bottom="1cm" fo:margin-left="2cm" fo:margin-right="2cm")"})},
+    {"larger-spacing.doc",
+     Fodt({.body = R"(<text:p text:style-name="Spaced">Spaced words</text:p><text:p text:style-name="Spaced">Spaced again</text:p>)"
+                   R"(<text:p>Unspaced words</text:p>)",
+           .settings = R"(<config:config-item config:name="AddParaTableSpacing" config:type="boolean">false</config:config-item>)"})},
+    {"section.doc", Fodt({.body = R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)"})},
 };
 
 class MadeSourcesMerged : public ::testing::TestWithParam<bool> {};

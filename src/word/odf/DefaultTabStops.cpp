@@ -2,29 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// An ODF length in centimetres; none for a unit it does not know.
-std::optional<double> Centimetres(const char* length) {
-    char* unit = nullptr;
-    const double value = std::strtod(length, &unit);
-    if (unit == length) return std::nullopt;
-    constexpr std::pair<const char*, double> Units[] = {{"cm", 1}, {"mm", 0.1}, {"in", 2.54}, {"pt", 2.54 / 72},
-                                                         {"pc", 2.54 / 6}};
-    for (const auto& [name, factor] : Units)
-        if (!std::strcmp(unit, name)) return value * factor;
-    return std::nullopt;
-}
-
-std::string Length(double centimetres) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4fcm", centimetres);
-    return text;
-}
 
 double WidestPage(const TFlatOdf& odf) {
     double widest = 21;
@@ -58,10 +38,9 @@ double DefaultTabDistance(const TFlatOdf& odf) {
     return distance.value_or(EngineDistance);
 }
 
-void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance) {
+void KeepDefaultTabStops(TFlatOdf& odf, double targetDistance) {
     const double own = DefaultTabDistance(odf);
-    if (!targetDistance) targetDistance = own;
-    if (std::abs(own - *targetDistance) < 1e-3 || own <= 0) return;
+    if (std::abs(own - targetDistance) < 1e-3 || own <= 0) return;
     const double end = WidestPage(odf);
     for (pugi::xml_node section : {odf.styles, odf.automatic})
         for (pugi::xml_node style : section.children("style:style")) {

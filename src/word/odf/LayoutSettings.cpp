@@ -32,3 +32,9 @@ TLayoutSettings ReadLayoutSettings(const TFlatOdf& odf) {
     }
     return settings;
 }
+
+std::optional<bool> Compatibility(const TLayoutSettings& settings, const std::string& name) {
+    for (const auto& [setting, value] : settings.compatibility)
+        if (setting == name) return value;
+    return std::nullopt;
+}

@@ -6,6 +6,7 @@
 
 #include "odf/FlatOdf.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,9 @@ struct TLayoutSettings {
     // Where bare tabs fall, in centimetres.
     double tabDistance;
 };
+
+// The value of the compatibility setting of that name, where stated.
+std::optional<bool> Compatibility(const TLayoutSettings& settings, const std::string& name);
 
 // Read from a flat copy's settings and default paragraph style, before the
 // default styles are folded away.

@@ -221,11 +221,9 @@ void TWriterDocument::InsertFile(const String& path) {
     const String stem = folder + "/" + std::to_string(insertions);
     const TRemoved source{stem + ".source.fodt"};
     CopySource(path, source.path);
-    TTransformed copy = TransformSource(source.path, styles, tabDistance);
-    if (insertions == 1) {
-        ApplyLayoutSettings(Model(), copy.layout);
-        layout = copy.layout;
-    }
+    const bool first = !layout;
+    TTransformed copy = TransformSource(source.path, styles, layout);
+    if (first) ApplyLayoutSettings(Model(), *layout);
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
     if (!trailing && batch.Empty()) MakePendingBreak();

@@ -92,9 +92,6 @@ private:
     // A page break asked for and not made yet: the next document starts a
     // page of its own anyway, anything else makes it first.
     bool breakPending = false;
-    // Where bare tabs fall in the target, in centimetres (see
-    // KeepDefaultTabStops).
-    std::optional<double> tabDistance;
     // The copies of a hidden document's documents that are not in yet,
     // gathered to go in as one (see CopyBatch.h) before anything else is
     // done with the document.
