@@ -62,13 +62,16 @@ private:
     pugi::xml_node defaults;
 };
 
-// Paragraphs one after another in the text's flow: through lists and
-// sections; anything else (a table, an index) ends the run, and each of
-// its own texts (a table's cells) is a flow of its own.
+// Paragraphs one after another on a page in the text's flow: through
+// lists and sections; a page break where the source was laid out, or
+// anything else (a table, an index) ends the run, and each of the texts of
+// the latter (a table's cells) is a flow of its own.
 void Flows(pugi::xml_node parent, std::vector<pugi::xml_node>& run, std::vector<std::vector<pugi::xml_node>>& runs) {
     for (pugi::xml_node child : parent.children()) {
-        if (child.type() != pugi::node_element || !std::strcmp(child.name(), "text:soft-page-break")) continue;
-        if (OneOf(child.name(), {"text:p", "text:h"})) {
+        if (child.type() != pugi::node_element) continue;
+        if (!std::strcmp(child.name(), "text:soft-page-break")) {
+            runs.push_back(std::exchange(run, {}));
+        } else if (OneOf(child.name(), {"text:p", "text:h"})) {
             run.push_back(child);
         } else if (OneOf(child.name(), {"text:list", "text:list-item", "text:list-header", "text:section"})) {
             Flows(child, run, runs);
@@ -144,6 +147,11 @@ void KeepParagraphSpacing(TFlatOdf& odf, bool ownAdds, bool targetAdds) {
         for (size_t i = 1; i < paragraphs.size(); ++i) {
             const pugi::xml_node before = styles.Of(paragraphs[i - 1]), style = styles.Of(paragraphs[i]);
             const std::string named = styles.NamedStyle(style);
+            // Spacing above at the top of a page is the paragraph's own either way.
+            if (OneOf(styles.Property(before, "fo:break-after").c_str(), {"page", "column"}) ||
+                OneOf(styles.Property(style, "fo:break-before").c_str(), {"page", "column"}) ||
+                !styles.Property(style, "style:master-page-name").empty())
+                continue;
             // Spacing between paragraphs of one style that drop it is none either way.
             if (named == styles.NamedStyle(before) && (styles.Property(style, "style:contextual-spacing") == "true" ||
                                                        styles.Property(before, "style:contextual-spacing") == "true"))
