@@ -115,6 +115,27 @@ TEST_P(MadeSourcesMerged, LookAsAlone) {
     ExpectKept(Measure(sources, dir, GetParam()));
 }
 
+// Lines are measured with the font metrics of the printer where a Word file
+// says so, else with the engine's own, and a Word file has one of them: the
+// first two sources' are the printer's, the last one's the engine's.
+TEST(MergedLook, LinesMeasuredWithTheFirstSourcesMetrics) {
+    const auto metrics = [](const char* which) {
+        return Fodt({.body = Lines(40),
+                     .settings = std::string(R"(<config:config-item config:name="PrinterIndependentLayout" config:type="string">)") +
+                                 which + "</config:config-item>"});
+    };
+    TempDir dir;
+    const std::vector<fs::path> flat = {dir.Write("fodt/printer-a.fodt", metrics("disabled")),
+                                        dir.Write("fodt/printer-b.fodt", metrics("disabled")),
+                                        dir.Write("fodt/engine.fodt", metrics("high-resolution"))};
+    Convert(flat, "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/printer-a.doc"), dir.Path("in/printer-b.doc"), dir.Path("in/engine.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << "the second source, measured as the first: " << rows[1].merged.miss;
+    EXPECT_TRUE(rows[2].otherMetrics) << "the last source's metrics are the first's";
+}
+
 TEST(MergedLook, EveryCorpusFileLooksAsAlone) {
     if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
     std::vector<fs::path> sources;

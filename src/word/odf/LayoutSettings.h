@@ -16,6 +16,11 @@ struct TLayoutSettings {
     std::vector<std::pair<std::string, bool>> compatibility;
     // Where bare tabs fall, in centimetres.
     double tabDistance;
+    // Whose font metrics lines are measured with, as
+    // css::document::PrinterIndependentLayout: a Word file that says so
+    // (Word's "use printer metrics") has the printer's, others the
+    // engine's own; lines differ in height by a fraction of a point.
+    std::optional<short> printerIndependentLayout;
 };
 
 // The value of the compatibility setting of that name, where stated.

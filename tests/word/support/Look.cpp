@@ -27,9 +27,11 @@ TPdfDocument ReadPdf(const fs::path& pdf, const TempDir& dir) {
     return document;
 }
 
-bool SameRun(const TPdfRun& a, const TPdfRun& b) {
+// The same run, at the same place or, given heights, at the same place
+// across the page.
+bool SameRun(const TPdfRun& a, const TPdfRun& b, bool heights = true) {
     return a.text == b.text && a.font == b.font && a.size == b.size && std::abs(a.left - b.left) <= 1 &&
-           std::abs(a.top - b.top) <= 1;
+           (!heights || std::abs(a.top - b.top) <= 1);
 }
 
 std::string Describe(const TPdfRun& run) {
@@ -39,10 +41,11 @@ std::string Describe(const TPdfRun& run) {
 
 // The runs of one page that another has too, each matched once; the first
 // that it has not, and where its text is there, go to miss.
-int InPlace(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, std::string& miss) {
+int InPlace(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, std::string& miss, bool heights = true) {
     int found = 0;
     for (const TPdfRun& run : page) {
-        const auto same = std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return SameRun(run, r); });
+        const auto same =
+            std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return SameRun(run, r, heights); });
         if (same != other.end()) {
             ++found;
             other.erase(same);
@@ -103,6 +106,8 @@ TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first
         // Even pages by the source's own numbers, which start at 1.
         look.inPlaceMirrored += page % 2 ? InPlaceMoved(alone.runs[page], there.runs[first + page], true) : inPlace;
         look.inPlaceLowered += InPlaceMoved(alone.runs[page], there.runs[first + page], false);
+        std::string ignored;
+        look.inPlaceAcross += InPlace(alone.runs[page], there.runs[first + page], ignored, false);
     }
     return look;
 }
@@ -126,32 +131,42 @@ std::vector<size_t> Starts(const std::vector<const TSourceLayout*>& sources, con
     return starts;
 }
 
-// The boolean settings of a flat ODF's configuration, by name.
-std::vector<std::pair<std::string, bool>> ReadSettings(const fs::path& fodt) {
+// Whose font metrics lines are measured with: the printer's, or the engine's own.
+constexpr const char* Metrics = "PrinterIndependentLayout";
+
+// The boolean settings of a flat ODF's configuration, and its metrics, by name.
+std::vector<std::pair<std::string, std::string>> ReadSettings(const fs::path& fodt) {
     pugi::xml_document document;
     EXPECT_TRUE(document.load_file(fodt.c_str())) << fodt;
-    std::vector<std::pair<std::string, bool>> settings;
+    std::vector<std::pair<std::string, std::string>> settings;
     for (pugi::xml_node set : document.child("office:document").child("office:settings").children("config:config-item-set")) {
         if (std::strcmp(set.attribute("config:name").value(), "ooo:configuration-settings")) continue;
         for (pugi::xml_node item : set.children("config:config-item"))
-            if (!std::strcmp(item.attribute("config:type").value(), "boolean"))
-                settings.emplace_back(item.attribute("config:name").value(), !std::strcmp(item.text().get(), "true"));
+            if (!std::strcmp(item.attribute("config:type").value(), "boolean") ||
+                !std::strcmp(item.attribute("config:name").value(), Metrics))
+                settings.emplace_back(item.attribute("config:name").value(), item.text().get());
     }
     return settings;
 }
 
+std::string Setting(const std::vector<std::pair<std::string, std::string>>& settings, const std::string& name) {
+    for (const auto& [setting, value] : settings)
+        if (setting == name) return value;
+    return "";
+}
+
 // Those of settings whose value differs from first's, printing and
 // storing aside (not how the text is laid out).
-std::vector<std::string> OtherSettings(const std::vector<std::pair<std::string, bool>>& settings,
-                                       const std::vector<std::pair<std::string, bool>>& first) {
-    const std::map<std::string, bool> firstValues(first.begin(), first.end());
+std::vector<std::string> OtherSettings(const std::vector<std::pair<std::string, std::string>>& settings,
+                                       const std::vector<std::pair<std::string, std::string>>& first) {
+    const std::map<std::string, std::string> firstValues(first.begin(), first.end());
     std::vector<std::string> other;
     for (const auto& [name, value] : settings) {
-        if (name.rfind("Print", 0) == 0 || name.rfind("Save", 0) == 0 || name.rfind("Load", 0) == 0 ||
-            name.rfind("Embed", 0) == 0)
-            continue;
+        if (name.rfind("Print", 0) == 0 && name != Metrics) continue;
+        if (name.rfind("Save", 0) == 0 || name.rfind("Load", 0) == 0 || name.rfind("Embed", 0) == 0) continue;
         const auto there = firstValues.find(name);
-        if (there != firstValues.end() && there->second != value) other.push_back(name + (value ? "" : "=false"));
+        if (there != firstValues.end() && there->second != value)
+            other.push_back(name + (value == "true" ? "" : "=" + value));
     }
     return other;
 }
@@ -209,12 +224,14 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
     std::vector<size_t> starts = Starts(sources, merged);
     starts.push_back(merged.Pages());
     std::vector<TRow> rows;
-    for (size_t i = 0; i < sources.size(); ++i)
-        if (measured[i])
-            rows.push_back({sources[i]->path.filename().string(),
-                            Compare(sources[i]->alone, merged, starts[i], starts[i + 1]),
-                            Compare(sources[i]->alone, sources[i]->control, 0, sources[i]->control.Pages()),
-                            OtherSettings(sources[i]->settings, sources.front()->settings)});
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!measured[i]) continue;
+        const TSourceLayout& source = *sources[i];
+        rows.push_back({source.path.filename().string(), Compare(source.alone, merged, starts[i], starts[i + 1]),
+                        Compare(source.alone, source.control, 0, source.control.Pages()),
+                        OtherSettings(source.settings, sources.front()->settings),
+                        Setting(source.settings, Metrics) != Setting(sources.front()->settings, Metrics)});
+    }
     return rows;
 }
 
@@ -234,6 +251,9 @@ std::vector<TRow> Measure(const std::vector<fs::path>& sources, const TempDir& d
 std::string Limit(const TRow& row) {
     if (!row.control.Kept()) return "the engine does not keep it alone";
     if (row.merged.MirroredOnly()) return "even pages mirrored by an earlier source's mirror margins";
+    if (!row.merged.Kept() && row.otherMetrics)
+        return "lines measured with the first source's font metrics, one for the whole Word file: " +
+               std::string(row.merged.HeightsOnly() ? "" : "not ") + "off by their heights alone";
     return "";
 }
 
@@ -265,6 +285,10 @@ void Print(const std::string& title, const std::vector<TRow>& rows) {
 void ExpectKept(const std::vector<TRow>& rows) {
     for (const TRow& row : rows) {
         if (!row.control.Kept() || row.merged.MirroredOnly()) continue;
+        if (!row.merged.Kept() && row.otherMetrics) {
+            EXPECT_TRUE(row.merged.HeightsOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
+            continue;
+        }
         EXPECT_EQ(row.merged.pages, row.merged.pagesThere) << row.name << ": pages in the merge";
         EXPECT_TRUE(row.merged.sameSizes) << row.name << ": page sizes in the merge";
         EXPECT_GE(row.merged.inPlace * 100, row.merged.runs * 95)

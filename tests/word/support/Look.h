@@ -31,6 +31,8 @@ struct TLook {
     // In place once the runs of each page are moved down (or up) by the
     // distance that puts most of them in place.
     int inPlaceLowered = 0;
+    // In place across the page, whatever their height on it.
+    int inPlaceAcross = 0;
     std::string miss;  // the first run not in place
 
     bool Kept() const { return pages == pagesThere && sameSizes && inPlace * 100 >= runs * 95; }
@@ -39,14 +41,16 @@ struct TLook {
     bool MirroredOnly() const {
         return !Kept() && pages == pagesThere && sameSizes && inPlaceMirrored * 100 >= runs * 95;
     }
+    // Kept but for the heights of its lines.
+    bool HeightsOnly() const { return pages == pagesThere && sameSizes && inPlaceAcross * 100 >= runs * 95; }
 };
 
 // A source laid out alone, straight and through a .doc of its own, and the
-// document-wide layout settings it states.
+// document-wide layout settings it states, by name.
 struct TSourceLayout {
     std::filesystem::path path;
     TPdfDocument alone, control;
-    std::vector<std::pair<std::string, bool>> settings;
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 // Lays out each of sources alone, a few to an engine call; their file
@@ -58,6 +62,10 @@ struct TRow {
     TLook merged, control;
     // The document-wide settings it states otherwise than the first source.
     std::vector<std::string> otherSettings;
+    // Its lines are measured with other font metrics than the first
+    // source's, the printer's or the engine's own, of which a Word file has
+    // one: lines differ in height by a fraction of a point.
+    bool otherMetrics;
 };
 
 // Merges the sources in one run as the merge run does and measures each
