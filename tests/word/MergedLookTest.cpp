@@ -148,4 +148,32 @@ TEST(MergedLook, EveryCorpusFileLooksAsAlone) {
     ExpectKept(Measure(sources, dir));
 }
 
+// Word 97 to 2003 files and newer ones, with headers of several kinds and
+// without, Russian and English, tables, pictures, mirrored margins, a form,
+// paragraphs spaced by both rules: merged in name order and reversed. scripts/corpus-look takes
+// the whole corpus in more orders.
+const char* const MixedFolder[] = {
+    "good/Bug48075.doc",         "good/DiffFirstPageHeadFoot.doc", "good/simple-table.doc",
+    "good/testCroppedPictures.doc", "more/poi_Bug47287.doc",       "more/poi_NoHeadFoot.doc",
+    "more/poi_PageSpecificHeadFoot.docx", "more/poi_testPictures.doc", "more/poi_ThreeColHead.docx",
+    "more/tika_test_TIKA-1251.doc"};
+
+TEST(MergedLook, MixedCorpusFolderInTwoOrders) {
+    if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    std::vector<fs::path> files;
+    for (const char* file : MixedFolder) files.push_back(Corpus / file);
+    SortByName(files);
+    TempDir dir;
+    const std::vector<TSourceLayout> layouts = LayOut(files, dir);
+    std::vector<const TSourceLayout*> order;
+    for (const TSourceLayout& layout : layouts) order.push_back(&layout);
+    const std::vector<bool> all(order.size(), true);
+    std::vector<TRow> rows = MeasureMerge(order, all, dir);
+    Print("name order", rows);
+    ExpectKept(rows);
+    rows = MeasureMerge({order.rbegin(), order.rend()}, all, dir);
+    Print("reversed", rows);
+    ExpectKept(rows);
+}
+
 }  // namespace
