@@ -4,6 +4,8 @@
 #include "Automation.h"
 #include "Clock.h"
 #include "PathHelpers.h"
+#include "ResultLock.h"
+#include "SourceCheck.h"
 #include "Unit1.h"
 #include "WordModel.h"
 
@@ -30,7 +32,7 @@ bool CreateFolderChain(const String& folder) {
 }
 
 // The objects a run fetched from Word, held until the run ends.
-class Held {
+class THeld {
 public:
     const Variant& operator()(Variant object) { return objects.emplace_back(std::move(object)); }
 
@@ -41,32 +43,50 @@ private:
 // An earlier result, kept out of the way while the run builds the new one:
 // removed once the new one is saved, put back when the run saves none. One
 // that cannot be moved is deleted, so that it never passes for the new one.
-class OldResult {
+// Each step is recorded before it is taken, so that whoever next holds the
+// lock can settle what a run killed half way left (see SettleRun).
+class TOldResult {
 public:
-    explicit OldResult(const String& path) : path(path) {
+    TOldResult(const String& path, TResultLock& lock) : path(path), lock(lock) {
+        SettleRun(path, lock.Left());
+        lock.Record({});
         if (!FileExists(path)) return;
-        for (int n = 1; n <= 100 && aside.empty(); ++n) {
-            const String name = path + (n == 1 ? ".old" : ".old-" + IntToStr(n));
-            if (RenameFile(path, name)) aside = name;
+        const TFileIdentity earlier = FileIdentity(path);
+        for (int n = 1; n <= 100 && record.Aside.empty(); ++n) {
+            const String name = NamePart(path) + (n == 1 ? ".old" : ".old-" + IntToStr(n));
+            lock.Record({name, earlier, false});
+            if (RenameFile(path, FolderPart(path) + name)) record = {name, earlier, false};
         }
-        if (aside.empty()) RemoveFile(path);
+        lock.Record(record);
+        if (record.Aside.empty()) RemoveFile(path);
     }
-    ~OldResult() {
-        if (aside.empty()) return;
-        RemoveFile(path);
-        RenameFile(aside, path);
+    ~TOldResult() {
+        SettleRun(path, record);
+        try {
+            lock.Record({});
+        } catch (...) {
+            // The lock and its record go with the run all the same.
+        }
     }
-    OldResult(const OldResult&) = delete;
-    OldResult& operator=(const OldResult&) = delete;
+    TOldResult(const TOldResult&) = delete;
+    TOldResult& operator=(const TOldResult&) = delete;
     void Replaced() {
-        if (!aside.empty()) RemoveFile(aside);
-        aside.clear();
+        record.Saved = true;
+        lock.Record(record);
+        SettleRun(path, record);
+        record = {};
+        lock.Record(record);
     }
 
 private:
     const String path;
-    String aside;
+    TResultLock& lock;
+    TRunRecord record;
 };
+
+// The system asked the program to end: the run stops where it is, saves
+// nothing and closes its engine, and the earlier result comes back.
+bool Ending() { return Application->EndRequested(); }
 
 // The index of the last entry the run inserts, -1 when there is none.
 int LastInserted() {
@@ -79,11 +99,12 @@ void InsertDocuments(TForm1& form, const Variant& WordApp) {
     // One per call site, each released when the same call fetches the next.
     Variant endKeySelection, insertSelection, breakSelection;
     const int last = LastInserted();
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; i <= last && !Ending(); ++i) {
         const String& d = (*DocList)[i];
         if (PathsEqual(d, DestFile)) continue;
         form.Memo1->Add("Вставляется " + d);
         try {
+            CheckInsertable(d);
             endKeySelection = OlePropertyGet(WordApp, "Selection");
             OleFunction(endKeySelection, "EndKey", {NamedParm("Unit", wdStory)});
             insertSelection = OlePropertyGet(WordApp, "Selection");
@@ -100,14 +121,14 @@ void InsertDocuments(TForm1& form, const Variant& WordApp) {
     }
 }
 
-void SetZoom(const Variant& WordApp, Held& held) {
+void SetZoom(const Variant& WordApp, THeld& held) {
     const Variant& window = held(OlePropertyGet(WordApp, "ActiveWindow"));
     const Variant& pane = held(OlePropertyGet(window, "ActivePane"));
     const Variant& view = held(OlePropertyGet(pane, "View"));
     OlePropertySet(held(OlePropertyGet(view, "Zoom")), "PageFit", wdPageFitBestFit);
 }
 
-void Save(TForm1& form, const Variant& WordApp, Held& held, OldResult& old) {
+void Save(TForm1& form, const Variant& WordApp, THeld& held, TOldResult& old) {
     OleFunction(held(OlePropertyGet(WordApp, "ActiveDocument")), "SaveAs",
                 {ByRef(DestFile), wdFormatDocument, false, "", true, "", false, true, true, false, false});
     old.Replaced();
@@ -115,9 +136,9 @@ void Save(TForm1& form, const Variant& WordApp, Held& held, OldResult& old) {
     form.Memo1->Add("Записан " + form.Edit2->Text() + " " + StampTime());
 }
 
-// The document is saved whatever happened while it was built; the first
-// error then goes on.
-void BuildAndSave(TForm1& form, const Variant& WordApp, Held& held, OldResult& old) {
+// The document is saved whatever happened while it was built, unless the
+// program is ending; the first error then goes on.
+void BuildAndSave(TForm1& form, const Variant& WordApp, THeld& held, TOldResult& old) {
     OlePropertySet(WordApp, "Visible", form.CheckBox3->Checked());
     OleFunction(held(OlePropertyGet(WordApp, "Documents")), "Add");
     std::exception_ptr failure;
@@ -127,13 +148,14 @@ void BuildAndSave(TForm1& form, const Variant& WordApp, Held& held, OldResult& o
     } catch (...) {
         failure = std::current_exception();
     }
+    if (Ending()) throw Exception("the program is ending: nothing is saved");
     Save(form, WordApp, held, old);
     if (failure) std::rethrow_exception(failure);
 }
 
 // Hiding Word and closing its window is all the run does to end Word; the
 // engine ends once the run's last reference is gone.
-void CloseWord(TForm1& form, Variant& WordApp, Held& held) {
+void CloseWord(TForm1& form, Variant& WordApp, THeld& held) {
     Sleep(CloseDelayMs);
     form.Memo1->Add("Закрытие Word " + StampTime());
     OlePropertySet(WordApp, "Visible", false);
@@ -146,8 +168,8 @@ void CloseWord(TForm1& form, Variant& WordApp, Held& held) {
     WordApp.Clear();
 }
 
-void RunWord(TForm1& form, Variant& WordApp, Held& held) {
-    OldResult old(DestFile);
+void RunWord(TForm1& form, Variant& WordApp, THeld& held, TResultLock& lock) {
+    TOldResult old(DestFile, lock);
     WordApp = CreateOleObject("Word.Application");
     Sleep(StartDelayMs);
     std::exception_ptr failure;
@@ -156,14 +178,28 @@ void RunWord(TForm1& form, Variant& WordApp, Held& held) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!form.CheckBox4->Checked()) CloseWord(form, WordApp, held);
+    if (!form.CheckBox4->Checked() || Ending()) CloseWord(form, WordApp, held);
     if (failure) std::rethrow_exception(failure);
 }
 
+// The path a run writes result to: a bare name goes into the source folder.
+String RunResult(const String& result) { return FolderPart(result).empty() ? InFolder(SourcePath, result) : result; }
+
 }  // namespace
 
+void SettleEndedRun() {
+    if (DestFile.empty()) return;
+    const String result = RunResult(DestFile);
+    try {
+        const std::unique_ptr<TResultLock> lock = LockLeftResult(result);
+        if (lock) SettleRun(result, lock->Left());
+    } catch (...) {
+        // A lock that cannot be taken is settled by the next run, or fails it.
+    }
+}
+
 void TForm1::Button3Click(TObject*) {
-    if (FolderPart(DestFile).empty()) DestFile = InFolder(SourcePath, DestFile);
+    DestFile = RunResult(DestFile);
     CreateFolderChain(FolderPart(DestFile));
     if (!IsFolder(FolderPart(DestFile))) {
         Memo1->Add("Невозможно создать " + DestFile);
@@ -171,9 +207,13 @@ void TForm1::Button3Click(TObject*) {
     }
     Memo1->Add("Формирование " + Edit2->Text() + " " + StampTime());
     Variant WordApp;
-    Held held;
+    THeld held;
     try {
-        RunWord(*this, WordApp, held);
+        const std::unique_ptr<TResultLock> lock = LockResult(DestFile);
+        if (lock)
+            RunWord(*this, WordApp, held, *lock);
+        else
+            Memo1->Add("Другое слияние уже формирует " + DestFile);
     } catch (...) {
         Memo1->Add("Ошибка !");
     }

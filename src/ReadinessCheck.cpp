@@ -13,15 +13,28 @@ constexpr int PollDelayMs = 1000;
 
 enum class TOutcome { WordOpen, NoSourceFolder, NoResultFile, NoDocuments, Ready };
 
+bool tidying = false;         // TidyPaths at work
+bool armedByTidying = false;  // the pending check is one TidyPaths alone asked for
+
 // A fresh 2000 ms delay, whatever the timer was doing.
 void Rearm(TForm1& form) {
     form.Timer1->SetEnabled(false);
     form.Timer1->SetInterval(ChangeDelayMs);
     form.Timer1->SetEnabled(true);
+    armedByTidying = tidying;
 }
+
+class TTidying {
+public:
+    TTidying() { tidying = true; }
+    ~TTidying() { tidying = false; }
+    TTidying(const TTidying&) = delete;
+    TTidying& operator=(const TTidying&) = delete;
+};
 
 // Each text change re-arms the check through the change handlers.
 void TidyPaths(TForm1& form) {
+    const TTidying scope;
     if (!SourcePath.empty() && SourcePath.back() != PathDelim) {
         SourcePath += PathDelim;
         form.Edit1->SetText(SourcePath);
@@ -80,6 +93,7 @@ void Apply(TForm1& form, TOutcome outcome) {
     case TOutcome::WordOpen:
         Report(form, "Закройте все окна Microsoft Word");
         form.Timer1->SetEnabled(true);
+        armedByTidying = false;
         break;
     case TOutcome::NoSourceFolder:
         AskForSourceFolder(form, "Не задана исходная папка.");
@@ -119,8 +133,14 @@ void TForm1::Edit2Change(TObject*) {
     Rearm(*this);
 }
 
+void DropTidyingCheck(TForm1& form) {
+    if (armedByTidying) form.Timer1->SetEnabled(false);
+    armedByTidying = false;
+}
+
 void TForm1::Timer1Timer(TObject*) {
     Timer1->SetEnabled(false);
+    armedByTidying = false;
     Timer1->SetInterval(PollDelayMs);
     bool wordOpen = false;
     try {

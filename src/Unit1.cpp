@@ -78,8 +78,18 @@ TForm1::TForm1() {
     Button1->OnClick = std::bind_front(&TForm1::Button1Click, this);
     Button2->OnClick = std::bind_front(&TForm1::Button2Click, this);
     Button4->OnClick = std::bind_front(&TForm1::Button4Click, this);
-    Button3->OnClick = std::bind_front(&TForm1::Button3Click, this);
+    Button3->OnClick = std::bind_front(&TForm1::MergeClick, this);
     Timer1->OnTimer = std::bind_front(&TForm1::Timer1Timer, this);
+    AcceptDroppedPaths(*this);
+    DescribeControls(*this);
+}
+
+// A check that fell due during the merge would run after it and clear its
+// log; the one the tidying asked for has nothing new to check.
+void TForm1::MergeClick(TObject* Sender) {
+    const TBusyCursor busy;
+    DropTidyingCheck(*this);
+    Button3Click(Sender);
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -97,6 +107,7 @@ void TForm1::FormCreate(TObject*) {
     SettingsReg = new TRegistry;
     SettingsReg->SetRootKey(HKEY_CURRENT_USER);
     LoadSettings(*this);
+    SettleEndedRun();
     Edit1->SetText(SourcePath);
     Edit2->SetText(DestFile);
 }

@@ -35,6 +35,7 @@ public:
     void Button4Click(TObject* Sender);
     void FormClose(TObject* Sender);
     void Button3Click(TObject* Sender);
+    void MergeClick(TObject* Sender);
     void Timer1Timer(TObject* Sender);
     void Edit1Change(TObject* Sender);
     void Edit2Change(TObject* Sender);
@@ -45,6 +46,17 @@ extern TForm1* Form1;
 
 // Loads the remembered settings into the job state and the controls.
 void LoadSettings(TForm1& form);
+// Cancels the pending check when only the tidying of the fields asked for
+// it: the fields are as the last check left them.
+void DropTidyingCheck(TForm1& form);
+// Folders and files dragged from the desktop fill the fields they name.
+void AcceptDroppedPaths(TForm1& form);
+// The names and descriptions assistive technology reads for the controls.
+void DescribeControls(TForm1& form);
+
+// Puts back the earlier result that a merge to DestFile left aside when it
+// ended half way (killed, say); at start-up, once the settings are loaded.
+void SettleEndedRun();
 
 // Job state shared by the handlers.
 extern String SourcePath;     // source folder; the check gives it a trailing PathDelim

@@ -57,6 +57,6 @@ public:
     void WriteBool(const String& name, bool value);
 
 private:
-    struct State;
-    std::unique_ptr<State> state;
+    struct TState;
+    std::unique_ptr<TState> state;
 };

@@ -27,6 +27,15 @@ void TWinControl::CollectTabChain(std::vector<const TWinControl*>& chain) const 
     }
 }
 
+TWinControl* TWinControl::DropTarget(const String& path) {
+    for (TWinControl* control = this; control; control = control->parent) {
+        bool takes = false;
+        if (control->OnDragOver) Application->Dispatch([&] { takes = control->OnDragOver(control, path); });
+        if (takes) return control;
+    }
+    return nullptr;
+}
+
 void TEdit::TextChanged() {
     String now = Text();
     if (now == last) return;
@@ -40,6 +49,7 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
         --running;
+        CloseWhenAsked();
         return;
     } catch (const std::exception& e) {
         message = e.what();
@@ -51,4 +61,17 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
         OnException(message);
     else
         ShowError(message);
+    CloseWhenAsked();
+}
+
+void TApplication::RequestEnd() {
+    if (endRequested) return;
+    endRequested = closeDue = true;
+    CloseWhenAsked();
+}
+
+void TApplication::CloseWhenAsked() {
+    if (!closeDue || Busy() || terminated || !MainForm()) return;
+    closeDue = false;
+    MainForm()->Close();
 }

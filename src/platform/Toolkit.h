@@ -23,6 +23,10 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+// A file or folder dragged onto a control from the desktop: whether the
+// control takes path, and its drop there.
+using TDragOverEvent = std::function<bool(TObject* Sender, const String& path)>;
+using TDragDropEvent = std::function<void(TObject* Sender, const String& path)>;
 
 // Anything a form owns; the form frees it.
 class TComponent : public TObject {};
@@ -38,7 +42,19 @@ public:
     // disabled or not on screen.
     void SetFocus();
     void SetTabOrder(int order) { tabOrder = order; }
+    // What assistive technology reads for the control; a control with a
+    // caption is named by it unless given a name.
+    void SetAccessibleName(const String& name);
+    void SetAccessibleDescription(const String& description);
     TForm* Form() const { return form; }
+    // A single file or folder dragged from the desktop goes to the first of
+    // the control under the pointer and its parents whose OnDragOver takes
+    // it, and is dropped there; when none takes it, the drop is refused.
+    // Drags of anything else keep the native control's own handling.
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    // The control that takes path dropped on this one, or nullptr.
+    TWinControl* DropTarget(const String& path);
     // The backend's window behind the control, for the toolkit and for tests.
     TNativeControl& Native() const { return *native; }
 
@@ -54,6 +70,7 @@ protected:
 private:
     std::unique_ptr<TNativeControl> native;
     TForm* form;
+    TWinControl* parent = nullptr;
     std::vector<TWinControl*> children;
     int tabOrder = 0;
 };
@@ -61,6 +78,7 @@ private:
 class TGroupBox : public TWinControl {
 public:
     explicit TGroupBox(TWinControl* parent);
+    String Caption() const;
     void SetCaption(const String& caption);
 };
 
@@ -125,6 +143,16 @@ private:
     int interval = 1000;
 };
 
+// Shows the busy cursor over the program's windows while it lives, for
+// work during which they take no input.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
 // A fixed-size top-level window with the close box only.
 class TForm : public TWinControl {
 public:
@@ -152,8 +180,8 @@ public:
 
 private:
     friend class TApplication;
-    friend class FormWindow;
-    friend class InputGate;
+    friend class TFormWindow;
+    friend class TInputGate;
     void Closed();
     std::vector<std::unique_ptr<TComponent>> components;
     bool closing = false;  // Close() at work
@@ -188,6 +216,12 @@ public:
     // The default report shows a message box; tests may replace it.
     std::function<void(const String& message)> OnException;
     bool Terminated() const { return terminated; }
+    // The backend's report that the system asks the program to end (SIGTERM,
+    // SIGINT or SIGHUP where there are signals). From then on EndRequested()
+    // is true, and the main form is closed as soon as no handler runs, so a
+    // handler at work ends first and puts its things in order.
+    void RequestEnd();
+    bool EndRequested() const { return endRequested; }
     TForm* MainForm() const { return forms.empty() ? nullptr : forms.front(); }
     // The program file's name without folder and extension, capitalised.
     String Title() const;
@@ -198,10 +232,12 @@ private:
     void MainFormClosed();
     // The backend's message box for an error that escaped a handler.
     void ShowError(const String& message) const;
+    void CloseWhenAsked();
     std::unique_ptr<TNativeApplication> native;
     std::vector<TForm*> forms;
     int running = 0;  // handlers in progress
     bool terminated = false;
+    bool endRequested = false, closeDue = false;
 };
 
 extern TApplication* Application;

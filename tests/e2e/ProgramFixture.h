@@ -53,14 +53,15 @@ protected:
     std::filesystem::path Log() const { return config.Path("program.log"); }
     std::filesystem::path Settings() const { return config.Path("quirebind/registry.reg"); }
 
-    // The program's main window, once it is mapped with its title.
-    static HWND WaitForWindow(const std::string& title) {
+    // The program's main window, once it is mapped with its title; another
+    // than other, where a second program shows a window of the same title.
+    static HWND WaitForWindow(const std::string& title, HWND other = 0) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         auto windows = CreateX11WindowSystem();
         while (std::chrono::steady_clock::now() < deadline) {
             for (HWND w : windows->TopLevelWindows()) {
                 const auto record = windows->Describe(w);
-                if (record && record->Visible && record->Title == title) return w;
+                if (w != other && record && record->Visible && record->Title == title) return w;
             }
             std::this_thread::sleep_for(50ms);
         }

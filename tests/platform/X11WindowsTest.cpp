@@ -359,8 +359,11 @@ TEST_P(X11WindowsTest, PublicFunctionsSeeLiveWindows) {
 
     const xcb_window_t document = client->Create();
     client->Text(document, "_NET_WM_NAME", "UTF8_STRING", "Отчёт.doc - Microsoft Word");
+    const char wmClass[] = "winword.exe\0Opus\xc4pp";  // instance, class, each ended by a NUL
+    client->Text(document, "WM_CLASS", "STRING", std::string(wmClass, sizeof wmClass));
     const xcb_window_t palette = client->Create();
     client->Text(palette, "WM_NAME", "STRING", "Palette");
+    client->Text(palette, "WM_CLASS", "STRING", "palette");  // no class after the instance
     client->Atoms(palette, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_UTILITY"});
     client->Longs(palette, "WM_TRANSIENT_FOR", "WINDOW", {document});
     const xcb_window_t hidden = client->Create();
@@ -389,11 +392,14 @@ TEST_P(X11WindowsTest, PublicFunctionsSeeLiveWindows) {
     EXPECT_EQ(WindowTitle(document, 80), "Отчёт.doc - Microsoft Word");
     EXPECT_EQ(WindowTitle(document, 6), "Отчёт");
     EXPECT_EQ(WindowTitle(palette, 80), "Palette");
+    EXPECT_EQ(WindowClass(document), "OpusÄpp");
+    EXPECT_EQ(WindowClass(palette), "");
 
     client->Destroy(palette);
     client->Sync();
     EXPECT_FALSE(IsWindowVisible(palette));
     EXPECT_EQ(WindowTitle(palette, 80), "");
+    EXPECT_EQ(WindowClass(palette), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11WindowsTest, testing::Values(TWindowManager::None, TWindowManager::Openbox),

@@ -2,6 +2,7 @@
 // small sources, and read back by independent readers.
 #pragma once
 
+#include "FlatOdfOpening.h"
 #include "TempDir.h"
 
 #include <chrono>
@@ -28,10 +29,6 @@ std::vector<std::filesystem::path> MakeDocs(const std::vector<std::pair<std::str
                                             const std::filesystem::path& folder, const TempDir& scratch);
 
 std::string Html(const std::string& body);
-
-// The opening of a flat ODF text document, up to its first part, with the
-// namespaces the tests' sources use.
-std::string FlatOdfOpening();
 
 // The text of a .doc as catdoc reads it.
 std::string DocText(const std::filesystem::path& doc, const TempDir& scratch);

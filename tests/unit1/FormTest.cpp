@@ -3,12 +3,16 @@
 #include "FormFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
+
+#include <set>
 
 namespace {
 
@@ -162,4 +166,30 @@ TEST_F(FormTest, CloseButtonEndsTheMessageLoopAndTearDownFreesTheJobState) {
     Application->DestroyForms();
     EXPECT_EQ(DocList, nullptr);
     EXPECT_EQ(SettingsReg, nullptr);
+}
+
+// What a screen reader reads through Qt's accessibility layer: a Russian
+// name for every control, the fields' from their group's caption, and a
+// description of each that tells the two "Обзор" buttons apart.
+TEST_F(FormTest, EveryControlHasARussianAccessibleNameAndDescription) {
+    std::set<QString> descriptions;
+    for (const Placement& p : Layout()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(QtWidget(*p.control()));
+        ASSERT_NE(accessible, nullptr) << p.name;
+        const QString name = accessible->text(QAccessible::Name);
+        if (p.caption) {
+            EXPECT_EQ(name, QString::fromUtf8(p.caption)) << p.name;
+        }
+        EXPECT_TRUE(name.contains(QRegularExpression("^[А-ЯЁ]"))) << p.name << ": " << name.toStdString();
+        const QString description = accessible->text(QAccessible::Description);
+        EXPECT_TRUE(description.contains(QRegularExpression("^[А-ЯЁ]"))) << p.name << ": " << description.toStdString();
+        descriptions.insert(description);
+    }
+    EXPECT_EQ(descriptions.size(), Layout().size()) << "no two controls are described alike";
+    const auto nameOf = [](TWinControl* control) {
+        return QAccessible::queryAccessibleInterface(QtWidget(*control))->text(QAccessible::Name).toStdString();
+    };
+    EXPECT_EQ(nameOf(Form1->Edit1), "Исходная папка с документами Word");
+    EXPECT_EQ(nameOf(Form1->Edit2), "Имя результирующего файла");
+    EXPECT_EQ(nameOf(Form1->Memo1), "Журнал");
 }

@@ -1,10 +1,12 @@
 // The merge run against a recording "Word.Application": the exact calls,
 // their arguments, the waits in virtual time, the log, and every failure.
 #include "CallText.h"
+#include "CompoundFiles.h"
 #include "FormFixture.h"
 #include "RecordingServer.h"
 #include "TempDir.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -94,6 +96,18 @@ TEST_F(MergeTest, TheLogHasSevenLinesAndTheWaitsAreExact) {
     EXPECT_EQ(Now() - started, 17000);
     EXPECT_TRUE(Form1->Button3->Enabled());
     EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(MergeTest, AnEncryptedOrUnreadableSourceFailsBeforeWordIsAskedAnything) {
+    const String result = out.Folder() + "all.doc";
+    Ready({"a.doc", "b.doc", "c.doc", "d.doc"}, result);
+    docs.Write("b.doc", EncryptedPackageBytes());
+    std::filesystem::remove(docs.Path("c.doc"));  // gone since the check
+    const Lines log = Merge();
+    EXPECT_EQ(Lines(log.begin() + 1, log.begin() + 7),
+              (Lines{"Вставляется " + Doc("a.doc"), "Вставляется " + Doc("b.doc"), "Ошибка вставки " + Doc("b.doc") + " !!!",
+                     "Вставляется " + Doc("c.doc"), "Ошибка вставки " + Doc("c.doc") + " !!!", "Вставляется " + Doc("d.doc")}));
+    EXPECT_EQ(word->Texts(), MergeCalls({Doc("a.doc"), Doc("d.doc")}, result));
 }
 
 TEST_F(MergeTest, OneDocumentGetsNoBreak) {
@@ -322,4 +336,39 @@ TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
         EXPECT_LE(Entries(out).size(), 1u) << "nothing is left beside the result";
         EXPECT_TRUE(reported.empty());
     }
+}
+
+// The check the tidying of the result text armed falls due during the run:
+// it must not clear the run's log afterwards, while a change the user makes
+// after the run is checked as before.
+TEST_F(MergeTest, MergePressedBeforeTheTidiedFieldsAreCheckedAgainKeepsItsLog) {
+    const String result = out.Folder() + "all.doc";
+    docs.Write("a.doc");
+    Form1->Edit1->SetText(docs.Folder());
+    Form1->Edit2->SetText(out.Folder() + "all");
+    clock->Advance(2000);
+    ASSERT_EQ(Form1->Edit2->Text(), result);
+    ASSERT_EQ(Log().back(), "Все готово для проведения слияния.");
+    ASSERT_EQ(clock->NextTickIn(), 2000) << "the tidied text asks for a second check";
+    clock->Advance(1000);
+    const Lines log = Merge();
+    ASSERT_EQ(log[log.size() - 3], "Записан " + result + " 09:05:21");
+    clock->Advance(5000);
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(clock->NextTickIn(), -1);
+    Form1->Edit2->SetText(out.Folder() + "other.doc");
+    clock->Advance(2000);
+    EXPECT_EQ(Log().back(), "Все готово для проведения слияния.");
+}
+
+TEST_F(MergeTest, TheRunShowsTheBusyCursorUntilItEnds) {
+    Ready({"a.doc"}, out.Folder() + "all.doc");
+    std::vector<bool> busyAt;
+    const auto busy = [] { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; };
+    clock->OnSleep = [&](int) { busyAt.push_back(busy()); };
+    word->onSaveAs = [&](std::vector<TArgument>&) { busyAt.push_back(busy()); };
+    Merge();
+    clock->OnSleep = nullptr;
+    EXPECT_EQ(busyAt, std::vector<bool>(5, true)) << "at each of the four waits and the save";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -19,7 +19,9 @@ protected:
     RecordWindows* windows = nullptr;
 };
 
-TWindowRecord Visible(const String& title) { return {10, true, 0, false, title}; }
+TWindowRecord Visible(const String& title, const String& windowClass = "") {
+    return {10, true, 0, false, title, windowClass};
+}
 
 }  // namespace
 
@@ -43,6 +45,14 @@ TEST_F(WordDetectionTest, TitleAndFilterCases) {
         {"owned by another window", {10, true, 99, false, "Microsoft Word"}, false},
         {"owned by the desktop", {10, true, RecordWindows::DesktopHandle, false, "Microsoft Word"}, true},
         {"tool window", {10, true, 0, true, "Microsoft Word"}, false},
+        {"Word's main window by its class", Visible("Документ1 - Word", "OpusApp"), true},
+        {"its class in another letter case", Visible("Документ1 - Word", "opusapp"), true},
+        {"its class without a title", Visible("", "OpusApp"), true},
+        {"Word's title of today, another class", Visible("Документ1 - Word", "Chrome_WidgetWin_1"), false},
+        {"the class as an instance name", Visible("Документ1 - Word", "OpusApp2"), false},
+        {"hidden main window", {10, false, 0, false, "Документ1 - Word", "OpusApp"}, false},
+        {"owned main window", {10, true, 99, false, "Документ1 - Word", "OpusApp"}, false},
+        {"main window as a tool window", {10, true, 0, true, "Документ1 - Word", "OpusApp"}, false},
     };
     for (const Case& c : cases) {
         windows->records = {c.record};

@@ -1,9 +1,14 @@
 // Automation through COM against the recording "Word.Application" local
 // server: what reaches the server, what comes back, errors, and releases.
 #include "Automation.h"
+#include "BusyFilter.h"
 #include "RecordingWordServer.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -127,6 +132,116 @@ TEST(AutomationComTest, EveryObjectIsReleasedAndTheServerEndsAfterTheLastRelease
     document.Clear();
     EXPECT_EQ(server.Releases(), (Lines{"2", "app", "0", "1"}));
     EXPECT_TRUE(server.Ended(10s));
+}
+
+// A filter of the test's own, registered before the objects are made.
+class EarlierFilter final : public IMessageFilter {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override { return SERVERCALL_ISHANDLED; }
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override { return static_cast<DWORD>(-1); }
+    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
+    ULONG references = 1;
+};
+
+// The filter registered on this thread now, left registered; nullptr for
+// none. The caller gets a reference.
+IMessageFilter* CurrentFilter() {
+    IMessageFilter* current = nullptr;
+    CoRegisterMessageFilter(nullptr, &current);
+    IMessageFilter* none = nullptr;
+    CoRegisterMessageFilter(current, &none);
+    return current;
+}
+
+// Wine's COM never asks the caller's filter about a rejected call (a
+// server's rejection fails the call at once), so what the filter answers
+// is asked of it here, through its interface, as COM asks it on Windows.
+TEST(AutomationComTest, ABusyServerIsRetriedForAMinuteWhileObjectsOfItAreHeld) {
+    const RecordingWordServer server;
+    EarlierFilter earlier;
+    ASSERT_EQ(CoRegisterMessageFilter(&earlier, nullptr), S_OK);
+    {
+        Variant app = CreateOleObject("Word.Application");
+        const Variant window = OlePropertyGet(app, "ActiveWindow");
+        IMessageFilter* filter = CurrentFilter();
+        ASSERT_TRUE(filter != nullptr && filter != &earlier) << "a filter of its own for the run";
+        const struct {
+            DWORD elapsedMs, rejection;
+            bool retried;
+        } cases[] = {{0, SERVERCALL_RETRYLATER, true},
+                     {0, SERVERCALL_REJECTED, true},
+                     {59999, SERVERCALL_REJECTED, true},
+                     {60000, SERVERCALL_RETRYLATER, false},
+                     {600000, SERVERCALL_REJECTED, false}};
+        for (const auto& c : cases) {
+            const DWORD answer = filter->RetryRejectedCall(nullptr, c.elapsedMs, c.rejection);
+            SCOPED_TRACE(c.elapsedMs);
+            if (c.retried) {
+                EXPECT_GE(answer, 100u) << "a wait before the retry, not a busy loop";
+                EXPECT_LE(answer, 1000u) << "a short one";
+            } else {
+                EXPECT_EQ(answer, static_cast<DWORD>(-1)) << "cancelled: the call fails";
+            }
+        }
+        EXPECT_EQ(filter->MessagePending(nullptr, 5000, PENDINGTYPE_TOPLEVEL), static_cast<DWORD>(PENDINGMSG_WAITDEFPROCESS))
+            << "the window is still painted while a call is out";
+        EXPECT_EQ(filter->HandleInComingCall(CALLTYPE_TOPLEVEL, nullptr, 0, nullptr), static_cast<DWORD>(SERVERCALL_ISHANDLED));
+        app.Clear();
+        IMessageFilter* still = CurrentFilter();
+        EXPECT_EQ(still, filter) << "held by the window object yet";
+        still->Release();
+        filter->Release();
+        EXPECT_EQ(OlePropertyGet(window, "ActivePane").Type(), Variant::TType::Object);
+    }
+    IMessageFilter* after = CurrentFilter();
+    EXPECT_EQ(after, &earlier) << "the earlier filter is back once the last object is gone";
+    if (after) after->Release();
+    CoRegisterMessageFilter(nullptr, nullptr);
+    EXPECT_EQ(earlier.references, 1u) << "every reference COM took on it is given back";
+    EXPECT_TRUE(server.Ended(10s));
+}
+
+// The server rejects calls as a busy Word does, and Wine's COM hands each
+// rejection back: the call is made again after a wait until the server
+// takes it, or fails once the bound (shortened here) has passed.
+TEST(AutomationComTest, RejectedCallsAreMadeAgainUntilTakenOrTheBoundHasPassed) {
+    const auto minute = SetBusyBound(1s);
+    const struct {
+        const char* reject;
+        bool taken;
+    } cases[] = {{"reject=Echo:3", true}, {"reject=Echo:40", false}, {"reject=Echo", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reject);
+        const RecordingWordServer server({c.reject});
+        {
+            const Variant app = CreateOleObject("Word.Application");
+            Variant echoed;
+            const String error = Message([&] { echoed = OleFunction(app, "Echo", {7}); });
+            if (c.taken) {
+                EXPECT_EQ(error, "no error");
+                ASSERT_EQ(echoed.Type(), Variant::TType::Integer);
+                EXPECT_EQ(echoed.AsInteger(), 7);
+                EXPECT_EQ(server.Calls(), Lines{"call Echo(int:7)"});
+            } else {
+                EXPECT_EQ(error.rfind("Echo: ", 0), 0u) << error;
+                EXPECT_EQ(server.Calls(), Lines{}) << "never taken";
+            }
+        }
+        const Lines lines = server.Lines();
+        const auto rejected = std::count(lines.begin(), lines.end(), "# rejected Echo");
+        if (c.taken)
+            EXPECT_EQ(rejected, 3);
+        else
+            EXPECT_TRUE(rejected > 1 && rejected < 40) << rejected << " rejections: retried, within the bound";
+        EXPECT_TRUE(server.Ended(10s));
+    }
+    SetBusyBound(minute);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // another program would: field texts set, Merge clicked, the log read back,
 // merging through the recording "Word.Application" local server.
 #include "CallText.h"
+#include "CompoundFiles.h"
 #include "RecordingWordServer.h"
 #include "WideText.h"
 
@@ -56,6 +57,23 @@ Lines LinesOf(const String& text) {
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
 }
+
+// A visible top-level window of this process, of a class registered here.
+struct TopWindow {
+    TopWindow(const wchar_t* cls, const wchar_t* title) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = cls;
+        RegisterClassW(&windowClass);  // fails harmlessly once registered
+        handle = CreateWindowExW(0, cls, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
+    }
+    ~TopWindow() { DestroyWindow(handle); }
+    TopWindow(const TopWindow&) = delete;
+    TopWindow& operator=(const TopWindow&) = delete;
+    HWND handle;
+};
 
 // A line ending in a time of day in the locale's long format: 9:05:07,
 // 09:05:07, or with the AM or PM text before or after it.
@@ -144,7 +162,7 @@ protected:
     }
     // Sets the fields, waits for the ready line, clicks Merge; the lines the
     // run added once its line starting with last is there.
-    Lines Merge(const String& last) {
+    Lines Merge(const String& last, int documents = 3) {
         Start();
         if (HasFatalFailure()) return {};
         // Typed as the check leaves them, so that it has nothing to tidy
@@ -152,7 +170,7 @@ protected:
         SetText(edit1, Source());
         SetText(edit2, Narrow(result.wstring()));
         const Lines before = LogEndingIn(Ready, 20s);
-        EXPECT_EQ(before, (Lines{"В папке " + Source() + " найдено 3 файлов MS Word", Ready}));
+        EXPECT_EQ(before, (Lines{"В папке " + Source() + " найдено " + IntToStr(documents) + " файлов MS Word", Ready}));
         PostMessageW(merge, BM_CLICK, 0, 0);
         const Lines log = LogEndingIn(last, 60s);
         return log.size() < before.size() ? log : Lines(log.begin() + static_cast<std::ptrdiff_t>(before.size()), log.end());
@@ -192,6 +210,26 @@ TEST_F(ProgramMergeTest, ThreeDocumentsMergeThroughComWithTheExactCallsAndLog) {
                                 << ::testing::PrintToString(releases);
 }
 
+// Word rejects calls while it is busy starting, inserting or saving; Wine's
+// COM hands each rejection back at once, and the program makes the call
+// again after a wait.
+TEST_F(ProgramMergeTest, CallsABusyWordRejectsAreMadeAgainAndTheRunIsWhole) {
+    const Lines rejected = {"Visible", "Add", "Add", "InsertFile", "InsertFile", "SaveAs", "SaveAs"};
+    const RecordingWordServer word({"reject=Visible:1", "reject=Add:2", "reject=InsertFile:2", "reject=SaveAs:2"});
+    const Lines log = Merge("Word закрыт ");
+    const String out = Narrow(result.wstring());
+    const Lines keys = {"Формирование " + out + " ", "Вставляется " + Doc("a.doc"), "Вставляется " + Doc("b.doc"),
+                        "Вставляется " + Doc("c.doc"), "Записан " + out + " ", "Закрытие Word ", "Word закрыт "};
+    ASSERT_EQ(log.size(), keys.size()) << ::testing::PrintToString(log);
+    for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].rfind(keys[i], 0), 0u) << log[i];
+    EXPECT_EQ(word.Calls(), MergeCalls({Doc("a.doc"), Doc("b.doc"), Doc("c.doc")}, out)) << "each call taken once";
+    Lines rejections;
+    for (const String& line : word.Lines())
+        if (line.rfind("# rejected ", 0) == 0) rejections.push_back(line.substr(11));
+    EXPECT_EQ(rejections, rejected);
+    EXPECT_TRUE(word.Ended(10s));
+}
+
 TEST_F(ProgramMergeTest, ServerFailuresAreLoggedAsTheRunSays) {
     const struct {
         const char* what;
@@ -220,6 +258,66 @@ TEST_F(ProgramMergeTest, ServerFailuresAreLoggedAsTheRunSays) {
         }
         Stop();
     }
+}
+
+TEST_F(ProgramMergeTest, SourcesWordWouldAskAboutFailWithoutWordBeingAskedAndTheOthersGoIn) {
+    // Sorted between b.doc and c.doc: a Word document encrypted with a
+    // password (its bytes only: the corpus is read-only, and a copy would
+    // be too), an OOXML package encrypted into a compound file, which
+    // "*.doc" finds through its short name, and a document that this
+    // process holds open for writing, as Word holds the documents it has
+    // open.
+    std::ifstream protectedDoc(std::filesystem::path(QB_CORPUS) / "odd" / "password_password_cryptoapi.doc", std::ios::binary);
+    ASSERT_TRUE(protectedDoc);
+    std::ofstream(docs / "b1.doc", std::ios::binary) << protectedDoc.rdbuf();
+    std::ofstream(docs / "b2.docx", std::ios::binary) << EncryptedPackageBytes();
+    std::ofstream(docs / "b3.doc") << "b3.doc";
+    const HANDLE held = CreateFileW((docs / "b3.doc").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const RecordingWordServer word;
+    const Lines log = Merge("Word закрыт ", 6);
+    CloseHandle(held);
+    const Lines keys = {"Формирование ",
+                        "Вставляется " + Doc("a.doc"),
+                        "Вставляется " + Doc("b.doc"),
+                        "Вставляется " + Doc("b1.doc"),
+                        "Ошибка вставки " + Doc("b1.doc") + " !!!",
+                        "Вставляется " + Doc("b2.docx"),
+                        "Ошибка вставки " + Doc("b2.docx") + " !!!",
+                        "Вставляется " + Doc("b3.doc"),
+                        "Ошибка вставки " + Doc("b3.doc") + " !!!",
+                        "Вставляется " + Doc("c.doc"),
+                        "Записан ",
+                        "Закрытие Word ",
+                        "Word закрыт "};
+    ASSERT_EQ(log.size(), keys.size()) << ::testing::PrintToString(log);
+    for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].rfind(keys[i], 0), 0u) << log[i];
+    // Nothing at all is asked of Word for them: c.doc follows b.doc's break.
+    EXPECT_EQ(word.Calls(), MergeCalls({Doc("a.doc"), Doc("b.doc"), Doc("c.doc")}, Narrow(result.wstring())));
+}
+
+TEST_F(ProgramMergeTest, WordsMainWindowHoldsTheCheckByItsClassUntilItCloses) {
+    const String closeWord = "Закройте все окна Microsoft Word";
+    const Lines ready = {"В папке " + Source() + " найдено 3 файлов MS Word", Ready};
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        const TopWindow other(L"QbNotWord", L"Документ1 - Word");
+        ASSERT_TRUE(other.handle);
+        SetText(edit1, Source());
+        SetText(edit2, Narrow(result.wstring()));
+        EXPECT_EQ(LogEndingIn(Ready, 20s), ready) << "Word's title of today on a window of another class";
+    }
+    auto word = std::make_optional<TopWindow>(L"OpusApp", L"Документ1 - Word");
+    ASSERT_TRUE(word->handle);
+    SetText(edit2, Narrow((result.parent_path() / "second.doc").wstring()));  // the check again, 2 s on
+    EXPECT_EQ(LogEndingIn(closeWord, 20s), Lines{closeWord});
+    // Still held a few of the check's 1 s repeats later.
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(LogEndingIn(closeWord, 1s), Lines{closeWord});
+    word.reset();
+    EXPECT_EQ(LogEndingIn(Ready, 5s), ready) << "ready again at the next look";
 }
 
 }  // namespace

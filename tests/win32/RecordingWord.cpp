@@ -11,6 +11,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <map>
 #include <optional>
 
 namespace {
@@ -19,9 +20,11 @@ struct Options {
     std::wstring record;
     std::vector<String> fails;
     std::optional<String> saved;
+    std::map<String, int> rejections;  // by member; -1 for every call
 } options;
 
 int callCount = 0;
+String lastAsked;  // the member GetIDsOfNames was last asked about
 
 void Record(const String& line) {
     if (FILE* file = _wfopen(options.record.c_str(), L"ab")) {
@@ -101,6 +104,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         HRESULT hr = S_OK;
+        if (count > 0) lastAsked = Narrow(names[0], wcslen(names[0]));
         for (UINT i = 0; i < count; ++i) {
             ids[i] = DISPID_UNKNOWN;
             for (size_t n = 0; n < std::size(Names); ++n)
@@ -210,6 +214,40 @@ public:
     }
 };
 
+// Rejects calls as a busy Word does. SERVERCALL_REJECTED, as Wine's COM
+// takes SERVERCALL_RETRYLATER as handled.
+class TRejecter final : public IMessageFilter {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (riid != IID_IUnknown && riid != IID_IMessageFilter) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<IMessageFilter*>(this);
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    // An Invoke (IDispatch's seventh method) of a member to reject, which
+    // the GetIDsOfNames before it named.
+    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO info) override {
+        if (!info || !IsEqualIID(info->iid, IID_IDispatch) || info->wMethod != 6) return SERVERCALL_ISHANDLED;
+        const auto left = options.rejections.find(lastAsked);
+        if (left == options.rejections.end() || left->second == 0) return SERVERCALL_ISHANDLED;
+        if (left->second > 0) --left->second;
+        Record("# rejected " + lastAsked);
+        return SERVERCALL_REJECTED;
+    }
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override { return static_cast<DWORD>(-1); }
+    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
+};
+
+// "MEMBER:N" or "MEMBER".
+void AddRejection(const String& text) {
+    const size_t colon = text.find(':');
+    options.rejections[text.substr(0, colon)] = colon == String::npos ? -1 : std::stoi(text.substr(colon + 1));
+}
+
 bool ReadOptions() {
     int count = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -219,6 +257,7 @@ bool ReadOptions() {
         const String arg = Narrow(argv[i], wcslen(argv[i]));
         if (arg.rfind("fail=", 0) == 0) options.fails.push_back(arg.substr(5));
         if (arg.rfind("saved=", 0) == 0) options.saved = arg.substr(6);
+        if (arg.rfind("reject=", 0) == 0) AddRejection(arg.substr(7));
     }
     LocalFree(argv);
     return true;
@@ -232,6 +271,8 @@ int main() {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     CLSID clsid;
     CLSIDFromString(RECORDING_WORD_CLSID, &clsid);
+    static TRejecter rejecter;
+    if (!options.rejections.empty()) CoRegisterMessageFilter(&rejecter, nullptr);
     static Factory factory;
     DWORD cookie = 0;
     if (FAILED(CoRegisterClassObject(clsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie))) return 1;

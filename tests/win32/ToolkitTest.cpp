@@ -234,3 +234,28 @@ TEST_F(ToolkitTest, GroupFramesPaintTheirGround) {
     DeleteObject(picture);
     DeleteDC(memory);
 }
+
+// The cursor a control inside a group asks for, as the system asks when the
+// pointer moves over it.
+TEST_F(ToolkitTest, ABusyCursorIsTheWaitCursorOverEveryControlWhileItLives) {
+    TGroupBox* group = Add<TGroupBox>(10, 10, 200, 60);
+    TEdit* edit = group->Form()->Own<TEdit>(group);
+    edit->SetBounds(8, 16, 100, 21);
+    form->Show();
+    const HWND window = WindowOf(*edit);
+    const auto cursorOver = [window] {
+        SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT), beam = LoadCursorW(nullptr, IDC_IBEAM);
+    ASSERT_EQ(cursorOver(), beam);
+    {
+        const TBusyCursor busy;
+        EXPECT_EQ(GetCursor(), wait);
+        {
+            const TBusyCursor nested;
+        }
+        EXPECT_EQ(cursorOver(), wait) << "until the outer one ends";
+    }
+    EXPECT_EQ(cursorOver(), beam);
+}

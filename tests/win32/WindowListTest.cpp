@@ -12,8 +12,8 @@
 namespace {
 
 struct Window {
-    Window(const std::wstring& title, DWORD style, DWORD exStyle = 0, HWND owner = nullptr)
-        : handle(CreateWindowExW(exStyle, L"STATIC", title.c_str(), style, 10, 10, 200, 50, owner, nullptr,
+    Window(const std::wstring& title, DWORD style, DWORD exStyle = 0, HWND owner = nullptr, const wchar_t* cls = L"STATIC")
+        : handle(CreateWindowExW(exStyle, cls, title.c_str(), style, 10, 10, 200, 50, owner, nullptr,
                                  GetModuleHandleW(nullptr), nullptr)) {}
     ~Window() { DestroyWindow(handle); }
     HWND handle;
@@ -64,4 +64,28 @@ TEST(WindowListTest, DetectionFindsVisibleUnownedApplicationWindowsByTitle) {
     const Window owned(L"Microsoft Word", Shown, 0, owner.handle);
     ASSERT_EQ(GetWindow(owned.handle, GW_OWNER), owner.handle);
     EXPECT_FALSE(DetectOpenWord()) << "owned by another window";
+}
+
+TEST(WindowListTest, DetectionFindsWordsMainWindowByItsClass) {
+    WNDCLASSW opus{};
+    opus.lpfnWndProc = DefWindowProcW;
+    opus.hInstance = GetModuleHandleW(nullptr);
+    opus.lpszClassName = L"OpusApp";
+    ASSERT_TRUE(RegisterClassW(&opus));
+    ASSERT_FALSE(DetectOpenWord()) << "a Word window is open on the test display";
+    {
+        const Window word(L"Документ1 - Word", Shown, 0, nullptr, L"OpusApp");
+        EXPECT_EQ(WindowClass(word.handle), "OpusApp");
+        EXPECT_TRUE(DetectOpenWord());
+    }
+    {
+        const Window hidden(L"Документ1 - Word", WS_OVERLAPPEDWINDOW, 0, nullptr, L"OpusApp");
+        EXPECT_FALSE(DetectOpenWord()) << "hidden";
+    }
+    const Window other(L"Документ1 - Word", Shown);
+    EXPECT_EQ(WindowClass(other.handle), "Static");
+    EXPECT_FALSE(DetectOpenWord()) << "Word's title of today on a window of another class";
+    const HWND gone = CreateWindowExW(0, L"OpusApp", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    EXPECT_EQ(WindowClass(gone), "");
 }

@@ -355,3 +355,25 @@ TEST_P(ResultFolder, FailsTheSave) {
     SaveAs(word, dir.Path("result.doc").string());
     ExpectInOrder({"paragraph 1999"}, DocText(dir.Path("result.doc"), dir));
 }
+
+// A result that another engine saved and holds open fails the save, and
+// stays that engine's as it was: a failed save removes only what it wrote.
+TEST(EngineFaultsTest, ASaveOverAResultHeldOpenElsewhereFailsAndLeavesIt) {
+    TempDir dir;
+    const auto docs =
+        MakeDocs({{"first.doc", "<p>first-run</p>"}, {"second.doc", "<p>second-run</p>"}}, dir.Path("in"), dir);
+    const fs::path result = dir.Path("result.doc");
+    Variant holder = StartWord();
+    OleFunction(OlePropertyGet(holder, "Documents"), "Add");
+    InsertDocument(holder, docs[0].string(), true);
+    SaveAs(holder, result.string());
+    const std::string held = Read(result);
+
+    Variant word = StartWord();
+    OleFunction(OlePropertyGet(word, "Documents"), "Add");
+    InsertDocument(word, docs[1].string(), true);
+    EXPECT_THROW(SaveAs(word, result.string()), EOleError);
+    EXPECT_EQ(Read(result), held) << "the held result is gone or changed";
+    OleFunction(OlePropertyGet(word, "ActiveWindow"), "Close");
+    OleFunction(OlePropertyGet(holder, "ActiveWindow"), "Close");
+}

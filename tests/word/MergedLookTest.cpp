@@ -28,7 +28,9 @@ std::string Fodt(const TMade& made) {
     const std::string settings =
         made.settings.empty() ? "" : R"(<office:settings><config:config-item-set config:name="ooo:configuration-settings">)" +
                                          made.settings + "</config:config-item-set></office:settings>";
-    return FlatOdfOpening() + settings + R"(
+    return FlatOdfOpening(R"(xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0" )"
+                          R"(xmlns:ooo="http://openoffice.org/2004/office")") +
+           settings + R"(
 <office:styles><style:default-style style:family="paragraph">)" +
            made.defaults + R"(</style:default-style></office:styles>
 <office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style>

@@ -313,7 +313,7 @@ std::optional<String> FullPath(String relative) {
 
 // The store is read at the first operation that needs it and kept; the
 // changes made since the last save are kept with it until the next.
-struct TRegistry::State {
+struct TRegistry::TState {
     bool open = false;
     String key;  // full path of the current key
     std::optional<path> folder;  // where the store was read
@@ -358,7 +358,7 @@ struct TRegistry::State {
     }
 };
 
-TRegistry::TRegistry() : state(std::make_unique<State>()) {}
+TRegistry::TRegistry() : state(std::make_unique<TState>()) {}
 
 // A save that fails here has nobody left to tell.
 TRegistry::~TRegistry() {

@@ -1,11 +1,15 @@
 // What the Qt toolkit's own code needs of the serving of the window: its
-// fixed waits, whether served work is under way, and work to run after it.
+// fixed waits and their end as the program ends, whether served work is
+// under way, and work to run after it.
 #pragma once
 
 #include "Serving.h"
 
 // Waits ms milliseconds, serving the window meanwhile.
 void WaitServed(int ms);
+// From now on a served wait ends at once, the one in progress too: the
+// program is ending.
+void EndServedWaits();
 // True while the window's thread is inside RunServed or WaitServed.
 bool Serving();
 // Queues then to run on the window's thread at its next turn of events

@@ -29,10 +29,10 @@ void SpinFor(Ready ready) {
 // Runs the jobs posted to it one after another. One thread for the life of
 // the process, so that a server always sees its calls on the same thread,
 // and a process it starts has a parent thread that outlives it.
-class Worker {
+class TWorker {
 public:
-    Worker() : thread([this] { Loop(); }) {}
-    ~Worker() {
+    TWorker() : thread([this] { Loop(); }) {}
+    ~TWorker() {
         {
             const std::lock_guard lock(mutex);
             stopping = true;
@@ -40,8 +40,8 @@ public:
         wake.notify_all();
         thread.join();
     }
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
+    TWorker(const TWorker&) = delete;
+    TWorker& operator=(const TWorker&) = delete;
 
     void Post(std::function<void()> job) {
         {
@@ -79,13 +79,14 @@ private:
     std::thread thread;
 };
 
-Worker& TheWorker() {
-    static Worker worker;
+TWorker& TheWorker() {
+    static TWorker worker;
     return worker;
 }
 
-// Both used on the window's thread only.
+// All used on the window's thread only.
 int depth = 0;
+bool waitsEnded = false;
 std::vector<std::function<void()>> waiting;
 
 bool OnWindowThread() {
@@ -99,14 +100,14 @@ void Release() {
     for (auto& then : due) QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
 }
 
-class Scope {
+class TScope {
 public:
-    Scope() { ++depth; }
-    ~Scope() {
+    TScope() { ++depth; }
+    ~TScope() {
         if (--depth == 0) Release();
     }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
 };
 
 }  // namespace
@@ -116,7 +117,7 @@ void RunServed(const std::function<void()>& work) {
         work();
         return;
     }
-    const Scope scope;
+    const TScope scope;
     std::atomic<bool> done{false};
     std::exception_ptr failure;
     QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
@@ -146,15 +147,17 @@ void WaitServed(int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;
     }
-    const Scope scope;
+    const TScope scope;
     bool due = false;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [&due] { due = true; });
     timer.start(ms);
-    while (!due) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!due && !waitsEnded) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+void EndServedWaits() { waitsEnded = true; }
 
 bool Serving() { return OnWindowThread() && depth > 0; }
 

@@ -1,5 +1,6 @@
 #include "Toolkit.h"
 
+#include "EndSignals.h"
 #include "QtServing.h"
 #include "QtToolkit.h"
 #include "QtText.h"
@@ -13,14 +14,17 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTextBlock>
 #include <QTranslator>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
+#include <iterator>
 
 TApplication* Application = nullptr;
 
@@ -39,12 +43,14 @@ QFont DialogFont() {
 }  // namespace
 
 // The top-level Qt window of a TForm; tells the form when it is closed.
-class FormWindow final : public QWidget {
+class TFormWindow final : public QWidget {
 public:
-    explicit FormWindow(TForm* owner)
+    explicit TFormWindow(TForm* owner)
         : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-          form(owner) {}
+          form(owner) {
+        setAcceptDrops(true);
+    }
     TForm* Owner() const { return form; }
 
 protected:
@@ -60,7 +66,7 @@ private:
 // Keeps input from the forms while the program is busy. A click queued
 // while a handler works would otherwise be delivered once it lets events
 // through, and replay as a second run of what the user saw happening.
-class InputGate final : public QObject {
+class TInputGate final : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (!Application || !Application->Busy()) return false;
@@ -115,20 +121,74 @@ private:
         if (!window) return nullptr;
         for (const QWidget* widget : QApplication::topLevelWidgets())
             if (widget->windowHandle() == window)
-                if (const auto* form = dynamic_cast<const FormWindow*>(widget)) return form->Owner();
+                if (const auto* form = dynamic_cast<const TFormWindow*>(widget)) return form->Owner();
         return nullptr;
     }
     static bool InForm(QObject* receiver) {
         const auto* widget = qobject_cast<QWidget*>(receiver);
-        return widget && dynamic_cast<const FormWindow*>(widget->window());
+        return widget && dynamic_cast<const TFormWindow*>(widget->window());
+    }
+};
+
+namespace {
+
+// The widget's property that points back at its control.
+constexpr char ControlProperty[] = "quirebind.control";
+
+void Attach(TWinControl* control) {
+    QtWidget(*control)->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(control)));
+}
+
+// The control whose widget is widget or holds it, such as a scroll area's
+// viewport.
+TWinControl* ControlOf(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (void* control = widget->property(ControlProperty).value<void*>()) return static_cast<TWinControl*>(control);
+    return nullptr;
+}
+
+}  // namespace
+
+// Hands files and folders dragged from the desktop to the controls that
+// take them, in place of the widgets' own handling, which would type a
+// line edit full of URLs. Drags of text are left to the widgets.
+class TDropRouter final : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!widget || !drop->mimeData() || !drop->mimeData()->hasUrls()) return false;
+        const QWidget* under = widget->childAt(drop->position().toPoint());
+        TWinControl* control = ControlOf(under ? under : widget);
+        if (!control) return false;
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        const String path = urls.size() == 1 && urls.front().isLocalFile() ? FromQ(urls.front().toLocalFile()) : String();
+        TWinControl* target = path.empty() ? nullptr : control->DropTarget(path);
+        if (!target) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (type == QEvent::Drop && target->OnDragDrop)
+            Application->Dispatch([&] { target->OnDragDrop(target, path); });
+        return true;
     }
 };
 
 struct TNativeApplication {
-    TNativeApplication(int& argc, char** argv) : qt(argc, argv) { qt.installEventFilter(&gate); }
+    // The gate, installed last, sees events first.
+    TNativeApplication(int& argc, char** argv) : qt(argc, argv) {
+        qt.installEventFilter(&drops);
+        qt.installEventFilter(&gate);
+    }
     QApplication qt;
     QTranslator translator;
-    InputGate gate;
+    TDropRouter drops;
+    TInputGate gate;
+    TEndSignals endSignals;
 };
 
 namespace {
@@ -137,12 +197,16 @@ std::unique_ptr<TNativeControl> MakeNative(QWidget* widget) { return std::make_u
 
 }  // namespace
 
-TWinControl::TWinControl(TWinControl* parent, std::unique_ptr<TNativeControl> w) : native(std::move(w)), form(parent->form) {
+TWinControl::TWinControl(TWinControl* parent, std::unique_ptr<TNativeControl> w)
+    : native(std::move(w)), form(parent->form), parent(parent) {
     QtWidget(*this)->setParent(QtWidget(*parent));
     parent->children.push_back(this);
+    Attach(this);
 }
 
-TWinControl::TWinControl(TForm* owner, std::unique_ptr<TNativeControl> w) : native(std::move(w)), form(owner) {}
+TWinControl::TWinControl(TForm* owner, std::unique_ptr<TNativeControl> w) : native(std::move(w)), form(owner) {
+    Attach(this);
+}
 
 TWinControl::~TWinControl() = default;
 
@@ -153,6 +217,12 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 bool TWinControl::Enabled() const { return QtWidget(*this)->isEnabled(); }
 
 void TWinControl::SetEnabled(bool enabled) { QtWidget(*this)->setEnabled(enabled); }
+
+void TWinControl::SetAccessibleName(const String& name) { QtWidget(*this)->setAccessibleName(ToQ(name)); }
+
+void TWinControl::SetAccessibleDescription(const String& description) {
+    QtWidget(*this)->setAccessibleDescription(ToQ(description));
+}
 
 void TWinControl::SetFocus() {
     if (!QtWidget(*this)->isEnabled() || !QtWidget(*this)->isVisible())
@@ -167,6 +237,8 @@ TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent, MakeNative(new Q
         "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }");
 }
+
+String TGroupBox::Caption() const { return FromQ(static_cast<QGroupBox*>(QtWidget(*this))->title()); }
 
 void TGroupBox::SetCaption(const String& caption) {
     static_cast<QGroupBox*>(QtWidget(*this))->setTitle(ToQ(caption));
@@ -225,7 +297,7 @@ String TMemo::Line(int index) const {
     return FromQ(static_cast<QPlainTextEdit*>(QtWidget(*this))->document()->findBlockByNumber(index).text());
 }
 
-TForm::TForm() : TWinControl(this, MakeNative(new FormWindow(this))) {}
+TForm::TForm() : TWinControl(this, MakeNative(new TFormWindow(this))) {}
 
 TForm::~TForm() {
     delete QtWidget(*this);
@@ -257,6 +329,10 @@ void TForm::Closed() {
     Raise(this, OnClose);
     if (Application->MainForm() == this) Application->MainFormClosed();
 }
+
+TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 
 TApplication::TApplication(int& argc, char** argv) : native(std::make_unique<TNativeApplication>(argc, argv)) {
     Application = this;

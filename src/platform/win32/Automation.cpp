@@ -2,6 +2,7 @@
 // bound through IDispatch by member name with named arguments.
 #include "Automation.h"
 
+#include "BusyFilter.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -26,35 +27,38 @@ String Described(EXCEPINFO& info) {
 }
 
 // A VARIANT that clears what it holds.
-struct OwnedVariant : VARIANT {
-    OwnedVariant() { VariantInit(this); }
-    ~OwnedVariant() { VariantClear(this); }
-    OwnedVariant(const OwnedVariant&) = delete;
-    OwnedVariant& operator=(const OwnedVariant&) = delete;
+struct TOwnedVariant : VARIANT {
+    TOwnedVariant() { VariantInit(this); }
+    ~TOwnedVariant() { VariantClear(this); }
+    TOwnedVariant(const TOwnedVariant&) = delete;
+    TOwnedVariant& operator=(const TOwnedVariant&) = delete;
 };
-static_assert(sizeof(OwnedVariant) == sizeof(VARIANT), "an array of them is an array of VARIANTs");
+static_assert(sizeof(TOwnedVariant) == sizeof(VARIANT), "an array of them is an array of VARIANTs");
 
 // The member's id, and for each named argument its id (positional ones
 // keep DISPID_UNKNOWN).
-struct MemberIds {
+struct TMemberIds {
     DISPID member;
     std::vector<DISPID> args;
 };
 
-class DispatchObject final : public TAutomationObject {
+class TDispatchObject final : public TAutomationObject {
 public:
-    explicit DispatchObject(IDispatch* dispatch) : dispatch(dispatch) {}
-    ~DispatchObject() override { dispatch->Release(); }
-    DispatchObject(const DispatchObject&) = delete;
-    DispatchObject& operator=(const DispatchObject&) = delete;
+    explicit TDispatchObject(IDispatch* dispatch) : dispatch(dispatch) {}
+    ~TDispatchObject() override { dispatch->Release(); }
+    TDispatchObject(const TDispatchObject&) = delete;
+    TDispatchObject& operator=(const TDispatchObject&) = delete;
 
     IDispatch* Interface() const { return dispatch; }
     Variant Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) override;
 
 private:
-    MemberIds Ids(const String& member, const std::vector<TArgument>& args) const;
+    TMemberIds Ids(const String& member, const std::vector<TArgument>& args) const;
 
     IDispatch* dispatch;
+    // Calls to a busy server are retried while the program holds any of
+    // its objects: for the whole run.
+    const std::shared_ptr<TBusyFilter> busyFilter = HoldBusyFilter();
 };
 
 Variant FromCom(const VARIANT& value, const String& member) {
@@ -66,15 +70,15 @@ Variant FromCom(const VARIANT& value, const String& member) {
     case VT_DISPATCH:
         if (!value.pdispVal) return Variant();
         value.pdispVal->AddRef();
-        return Variant(std::make_shared<DispatchObject>(value.pdispVal));
+        return Variant(std::make_shared<TDispatchObject>(value.pdispVal));
     case VT_UNKNOWN: {
         IDispatch* dispatch = nullptr;
         if (!value.punkVal || FAILED(value.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))))
             throw EOleError(member + ": the result is an object without automation");
-        return Variant(std::make_shared<DispatchObject>(dispatch));
+        return Variant(std::make_shared<TDispatchObject>(dispatch));
     }
     default: {
-        OwnedVariant integer;
+        TOwnedVariant integer;
         if (FAILED(VariantChangeType(&integer, const_cast<VARIANT*>(&value), 0, VT_I4)))
             throw EOleError(member + ": a result of variant type " + IntToStr(value.vt) + " is not supported");
         return Variant(static_cast<int>(integer.lVal));
@@ -102,7 +106,7 @@ void ToCom(const Variant& value, VARIANT& target, const String& member) {
         break;
     }
     case Variant::TType::Object: {
-        const auto* object = dynamic_cast<const DispatchObject*>(value.AsObject().get());
+        const auto* object = dynamic_cast<const TDispatchObject*>(value.AsObject().get());
         if (!object) throw EOleError(member + ": only objects of a COM server can be passed to it");
         target.vt = VT_DISPATCH;
         target.pdispVal = object->Interface();
@@ -112,7 +116,7 @@ void ToCom(const Variant& value, VARIANT& target, const String& member) {
     }
 }
 
-MemberIds DispatchObject::Ids(const String& member, const std::vector<TArgument>& args) const {
+TMemberIds TDispatchObject::Ids(const String& member, const std::vector<TArgument>& args) const {
     std::vector<std::wstring> names{Wide(member)};
     for (const TArgument& arg : args) {
         if (arg.Name.empty() && names.size() > 1) throw EOleError(member + ": a positional argument follows a named one");
@@ -121,10 +125,12 @@ MemberIds DispatchObject::Ids(const String& member, const std::vector<TArgument>
     std::vector<LPOLESTR> pointers;
     for (std::wstring& name : names) pointers.push_back(name.data());
     std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
-    const HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(pointers.size()),
-                                               LOCALE_USER_DEFAULT, ids.data());
+    const HRESULT hr = CallRetryingRejections(*busyFilter, [&] {
+        return dispatch->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(pointers.size()),
+                                       LOCALE_USER_DEFAULT, ids.data());
+    });
     if (FAILED(hr) && (hr != DISP_E_UNKNOWNNAME || ids[0] == DISPID_UNKNOWN)) throw EOleError(member + ": " + Reason(hr));
-    MemberIds result{ids[0], std::vector<DISPID>(args.size(), DISPID_UNKNOWN)};
+    TMemberIds result{ids[0], std::vector<DISPID>(args.size(), DISPID_UNKNOWN)};
     size_t next = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].Name.empty()) continue;
@@ -147,14 +153,14 @@ WORD Flags(TInvokeKind kind) {
 
 // IDispatch takes the arguments last first, the named ones ahead of the
 // positional ones, each named id beside its argument.
-Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) {
-    const MemberIds ids = Ids(member, args);
+Variant TDispatchObject::Invoke(const String& member, TInvokeKind kind, std::vector<TArgument>& args) {
+    const TMemberIds ids = Ids(member, args);
     const size_t count = args.size();
-    std::vector<OwnedVariant> values(count);
+    std::vector<TOwnedVariant> values(count);
     std::vector<BSTR> texts(count, nullptr);  // what by-reference texts point at
-    struct FreeTexts {
+    struct TFreeTexts {
         std::vector<BSTR>& texts;
-        ~FreeTexts() {
+        ~TFreeTexts() {
             for (BSTR text : texts) SysFreeString(text);
         }
     } freeTexts{texts};
@@ -162,7 +168,7 @@ Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vect
     for (size_t k = 0; k < count; ++k) {
         const size_t i = count - 1 - k;
         if (args[i].ByRef) {
-            OwnedVariant text;
+            TOwnedVariant text;
             ToCom(args[i].Value, text, member);
             if (text.vt != VT_BSTR) throw EOleError(member + ": only texts are passed by reference");
             texts[i] = text.bstrVal;
@@ -182,11 +188,13 @@ Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vect
         params.rgdispidNamedArgs = &putId;
         params.cNamedArgs = 1;
     }
-    OwnedVariant result;
+    TOwnedVariant result;
     EXCEPINFO info{};
     UINT badArgument = 0;
-    const HRESULT hr = dispatch->Invoke(ids.member, IID_NULL, LOCALE_USER_DEFAULT, Flags(kind), &params,
-                                        kind == TInvokeKind::PropertyPut ? nullptr : &result, &info, &badArgument);
+    const HRESULT hr = CallRetryingRejections(*busyFilter, [&] {
+        return dispatch->Invoke(ids.member, IID_NULL, LOCALE_USER_DEFAULT, Flags(kind), &params,
+                                kind == TInvokeKind::PropertyPut ? nullptr : &result, &info, &badArgument);
+    });
     if (hr == DISP_E_EXCEPTION) throw EOleError(member + ": " + Described(info));
     if (FAILED(hr)) throw EOleError(member + ": " + Reason(hr));
     for (size_t i = 0; i < count; ++i)
@@ -199,9 +207,11 @@ Variant DispatchObject::Invoke(const String& member, TInvokeKind kind, std::vect
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(Wide(progId).c_str(), &clsid))) throw EOleError("Invalid class string: " + progId);
+    const std::shared_ptr<TBusyFilter> busyFilter = HoldBusyFilter();  // for a server that is busy starting
     IDispatch* dispatch = nullptr;
-    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                        reinterpret_cast<void**>(&dispatch));
+    const HRESULT hr = CallRetryingRejections(*busyFilter, [&] {
+        return CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    });
     if (FAILED(hr)) throw EOleError(progId + ": " + Reason(hr));
-    return std::make_shared<DispatchObject>(dispatch);
+    return std::make_shared<TDispatchObject>(dispatch);
 }

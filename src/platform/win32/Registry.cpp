@@ -21,7 +21,7 @@ std::wstring KeyPath(const String& path) {
 
 }  // namespace
 
-struct TRegistry::State {
+struct TRegistry::TState {
     HKEY root = HKEY_CURRENT_USER;
     HKEY current = nullptr;
     String path;  // of the current key, for messages
@@ -54,7 +54,7 @@ struct TRegistry::State {
     }
 };
 
-TRegistry::TRegistry() : state(std::make_unique<State>()) {}
+TRegistry::TRegistry() : state(std::make_unique<TState>()) {}
 
 TRegistry::~TRegistry() { CloseKey(); }
 

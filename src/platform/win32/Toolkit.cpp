@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <map>
 #include <objbase.h>
+#include <oleacc.h>
 
 TApplication* Application = nullptr;
 
@@ -16,6 +17,9 @@ struct TNativeApplication {
 namespace {
 
 const wchar_t* const FormClass = L"TForm";
+
+// Busy cursors alive; while there is one, the forms show the wait cursor.
+int busyCursors = 0;
 const wchar_t* const ApplicationClass = L"TApplication";
 
 // The application's window: it carries the program's task-bar button under
@@ -140,7 +144,7 @@ void SetTextOf(HWND window, const String& text) {
 }  // namespace
 
 // The top-level window of a TForm; tells the form when it is closed.
-class FormWindow {
+class TFormWindow {
 public:
     static void Register() {
         static const bool registered = [] {
@@ -180,6 +184,13 @@ private:
             // The close box is refused while a handler works; Close() is not.
             if (form && (form->closing || !Application->Busy())) form->Closed();
             return 0;
+        case WM_SETCURSOR:
+            // Controls ask their parent first, so this covers the whole form.
+            if (busyCursors > 0) {
+                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            break;
         case WM_COMMAND:
         case WM_CTLCOLORSTATIC:
             if (RouteToControl(message, wParam, lParam, result)) return result;
@@ -202,7 +213,8 @@ private:
     }
 };
 
-TWinControl::TWinControl(TWinControl* parent, std::unique_ptr<TNativeControl> w) : native(std::move(w)), form(parent->form) {
+TWinControl::TWinControl(TWinControl* parent, std::unique_ptr<TNativeControl> w)
+    : native(std::move(w)), form(parent->form), parent(parent) {
     parent->children.push_back(this);
 }
 
@@ -218,6 +230,29 @@ bool TWinControl::Enabled() const { return IsWindowEnabled(WindowOf(*this)); }
 
 void TWinControl::SetEnabled(bool enabled) { EnableWindow(WindowOf(*this), enabled); }
 
+namespace {
+
+// The system's annotation of a window's accessible object, which its
+// screen readers read in place of what the standard control says.
+void Annotate(HWND window, const MSAAPROPID& property, const String& text) {
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                reinterpret_cast<void**>(&services))))
+        return;
+    services->SetHwndPropStr(window, OBJID_CLIENT, CHILDID_SELF, property, Wide(text).c_str());
+    services->Release();
+}
+
+}  // namespace
+
+// Without the annotation service screen readers fall back on what the
+// standard control tells them; nothing else depends on it.
+void TWinControl::SetAccessibleName(const String& name) { Annotate(WindowOf(*this), PROPID_ACC_NAME, name); }
+
+void TWinControl::SetAccessibleDescription(const String& description) {
+    Annotate(WindowOf(*this), PROPID_ACC_DESCRIPTION, description);
+}
+
 void TWinControl::SetFocus() {
     const HWND window = WindowOf(*this);
     if (!IsWindowEnabled(window) || !IsWindowVisible(window))
@@ -229,6 +264,8 @@ TGroupBox::TGroupBox(TWinControl* parent)
     : TWinControl(parent, MakeNative(CreateChild(*parent, L"BUTTON", BS_GROUPBOX, WS_EX_CONTROLPARENT))) {
     SetWindowSubclass(WindowOf(*this), FrameProc, 0, 0);
 }
+
+String TGroupBox::Caption() const { return TextOf(WindowOf(*this)); }
 
 void TGroupBox::SetCaption(const String& caption) { SetTextOf(WindowOf(*this), caption); }
 
@@ -310,7 +347,7 @@ String TMemo::Line(int index) const {
     return lines[static_cast<size_t>(index)];
 }
 
-TForm::TForm() : TWinControl(this, MakeNative(FormWindow::Create(this))) {}
+TForm::TForm() : TWinControl(this, MakeNative(TFormWindow::Create(this))) {}
 
 TForm::~TForm() { DestroyWindow(WindowOf(*this)); }
 
@@ -357,6 +394,23 @@ void TForm::Closed() {
     Application->MainFormClosed();
 }
 
+TBusyCursor::TBusyCursor() {
+    ++busyCursors;
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+}
+
+// The window under the pointer sets its own cursor again at once, rather
+// than at the next move of the mouse.
+TBusyCursor::~TBusyCursor() {
+    if (--busyCursors > 0) return;
+    POINT at;
+    if (!GetCursorPos(&at)) return;
+    const HWND under = WindowFromPoint(at);
+    if (!under || GetWindowThreadProcessId(under, nullptr) != GetCurrentThreadId()) return;
+    const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hit, WM_MOUSEMOVE));
+}
+
 TApplication::TApplication(int&, char**) : native(std::make_unique<TNativeApplication>()) {
     Application = this;
     native->com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -371,7 +425,7 @@ TApplication::~TApplication() {
     if (SUCCEEDED(native->com)) CoUninitialize();
 }
 
-void TApplication::Initialize() { FormWindow::Register(); }
+void TApplication::Initialize() { TFormWindow::Register(); }
 
 void TApplication::Adopt(TForm* form) {
     forms.push_back(form);

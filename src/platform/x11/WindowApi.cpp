@@ -42,3 +42,8 @@ String WindowTitle(HWND window, int maxCount) {
     const auto record = WindowSystem().Describe(window);
     return record ? LeftChars(record->Title, maxCount - 1) : String();
 }
+
+String WindowClass(HWND window) {
+    const auto record = WindowSystem().Describe(window);
+    return record ? record->Class : String();
+}

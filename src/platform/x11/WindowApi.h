@@ -31,6 +31,7 @@ struct TWindowRecord {
     HWND Owner = 0;  // 0 for none
     bool Tool = false;
     String Title;
+    String Class = {};  // WM_CLASS's class part, empty when not set
 };
 
 class TWindowSystem {

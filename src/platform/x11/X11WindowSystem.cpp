@@ -54,6 +54,8 @@ constexpr std::array<const char*, AtomCount> AtomNames = {
 // in any encoding.
 constexpr std::uint32_t MaxTitleLongs = 1024 / 4;
 constexpr std::uint32_t MaxStateAtoms = 64;
+// WM_CLASS holds two names, instance and class, each NUL-terminated.
+constexpr std::uint32_t MaxClassLongs = 1024 / 4;
 constexpr std::uint32_t MaxClients = 65536;
 constexpr std::uint32_t IconicState = 3;
 
@@ -108,6 +110,16 @@ String Latin1ToUtf8(std::span<const char> bytes) {
         }
     }
     return result;
+}
+
+// The second of WM_CLASS's two names, in Latin-1 as ICCCM has it.
+String ClassPart(const xcb_get_property_reply_t* reply) {
+    const auto bytes = Items<char>(reply);
+    const auto instanceEnd = std::find(bytes.begin(), bytes.end(), '\0');
+    if (instanceEnd == bytes.end()) return {};
+    const auto classEnd = std::find(instanceEnd + 1, bytes.end(), '\0');
+    return Latin1ToUtf8(bytes.subspan(static_cast<size_t>(instanceEnd + 1 - bytes.begin()),
+                                      static_cast<size_t>(classEnd - instanceEnd - 1)));
 }
 
 // Requests of one batch, answered in order; remembers what went wrong so that
@@ -174,6 +186,7 @@ public:
         const auto netNameCookie = Property(window, atoms[NetWmName], atoms[Utf8String], MaxTitleLongs);
         const auto nameCookie = Property(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, MaxTitleLongs);
         const auto wmStateCookie = Property(window, atoms[WmState], atoms[WmState], 1);
+        const auto classCookie = Property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, MaxClassLongs);
 
         TBatch batch(connection);
         const auto attributes = batch.Take(xcb_get_window_attributes_reply, attributesCookie);
@@ -183,6 +196,7 @@ public:
         const auto netName = batch.Take(xcb_get_property_reply, netNameCookie);
         const auto name = batch.Take(xcb_get_property_reply, nameCookie);
         const auto wmState = batch.Take(xcb_get_property_reply, wmStateCookie);
+        const auto windowClass = batch.Take(xcb_get_property_reply, classCookie);
         // Windows come and go while they are being read: one that is gone is
         // skipped, not an error.
         if (batch.BadWindow() && !batch.Broken()) return std::nullopt;
@@ -202,6 +216,7 @@ public:
                       (!types.empty() && types[0] != atoms[NetWmWindowTypeNormal] && types[0] != atoms[NetWmWindowTypeDialog]);
         record.Title = Title(netName.get());
         if (record.Title.empty()) record.Title = Title(name.get());
+        record.Class = ClassPart(windowClass.get());
         return record;
     }
 

@@ -31,7 +31,7 @@ std::chrono::milliseconds TCallWatch::CallBound() {
 
 void TCallWatch::Sent() {
     const std::lock_guard lock(mutex);
-    if (awaited++ == 0) since = TClock::now();
+    if (awaited++ == 0) since = now();
     changed.notify_all();
 }
 
@@ -39,7 +39,7 @@ void TCallWatch::Sent() {
 void TCallWatch::Replied() {
     const std::lock_guard lock(mutex);
     if (awaited > 0) --awaited;
-    since = TClock::now();
+    since = now();
     changed.notify_all();
 }
 
@@ -53,6 +53,16 @@ bool TCallWatch::HasStalled() const {
     return stalled;
 }
 
+std::optional<TCallWatch::TClock::time_point> TCallWatch::StallsAt() const {
+    const std::lock_guard lock(mutex);
+    return Deadline();
+}
+
+std::optional<TCallWatch::TClock::time_point> TCallWatch::Deadline() const {
+    if (awaited == 0) return std::nullopt;
+    return since + bound;
+}
+
 String TCallWatch::Cause() const {
     const auto ms = bound.count();
     const String within = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
@@ -63,14 +73,17 @@ bool TCallWatch::WaitForStall() {
     std::unique_lock lock(mutex);
     for (;;) {
         if (stopping) return false;
-        if (awaited == 0) {
+        const auto deadline = Deadline();
+        if (!deadline) {
             changed.wait(lock);
-        } else if (TClock::now() - since >= bound) {
+            continue;
+        }
+        const auto left = *deadline - now();
+        if (left <= TClock::duration::zero()) {
             stalled = true;
             return true;
-        } else {
-            changed.wait_until(lock, since + bound);
         }
+        changed.wait_for(lock, left);
     }
 }
 

@@ -10,13 +10,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class TCallWatch {
 public:
     using TClock = std::chrono::steady_clock;
+    using TNow = std::function<TClock::time_point()>;
 
-    explicit TCallWatch(std::chrono::milliseconds bound) : bound(bound) {}
+    // now is the time the calls are measured by; tests give a virtual one.
+    explicit TCallWatch(std::chrono::milliseconds bound, TNow now = TClock::now) : bound(bound), now(std::move(now)) {}
 
     // How long one call may wait for its reply.
     static std::chrono::milliseconds CallBound();
@@ -28,6 +31,10 @@ public:
     bool Stalled() const;
     // True once a call has waited past the bound, even if it has failed since.
     bool HasStalled() const;
+    // When the calls awaiting replies stall unless a reply comes first: the
+    // bound after the first of them went out or the last reply came in;
+    // none while no call awaits one.
+    std::optional<TClock::time_point> StallsAt() const;
     // Why calls fail once stalled.
     String Cause() const;
     // Blocks until a call has waited past the bound (true) or Stop (false).
@@ -38,10 +45,13 @@ private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     const std::chrono::milliseconds bound;
+    const TNow now;
     int awaited = 0;
     TClock::time_point since;
     bool stalled = false;
     bool stopping = false;
+
+    std::optional<TClock::time_point> Deadline() const;
 };
 
 // The thread that runs onStall (which ends the engine) when a call stalls.

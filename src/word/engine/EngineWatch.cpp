@@ -11,10 +11,13 @@
 //   left are removed.
 // Once no process of the engine is left, its profile and pipes go, and the
 // watcher ends with the launcher's exit status (128 + the signal that ended
-// it).
+// it). The last watcher to end, once no engine of ours is left that could
+// still write a result, settles the runs that their programs left half way
+// when they were killed: the earlier result is back under its name.
 //
 // quirebind-engine-watch TEMP PROFILE SOCKET... -- PROGRAM ARGUMENT...
 // fd 3: the lifeline; fd 4: the profile's lock, held by the engine too.
+#include "AbandonedRuns.h"
 #include "engine/HeldFolders.h"
 
 #include <poll.h>
@@ -193,5 +196,9 @@ int main(int argc, char** argv) {
     }
     const int code = TWatch(arguments, launcher, childSignals).Run();
     RemoveEngineLeftovers(arguments);
+    // Let go of the profile first, so that of the watchers ending together
+    // the last one to look finds none held.
+    close(ProfileLock);
+    if (!AnyHeld(arguments.temp, "quirebind-")) SettleAbandonedRuns(arguments.temp);
     return code;
 }

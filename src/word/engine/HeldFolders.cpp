@@ -61,14 +61,25 @@ THeldFolder MakeHeldFolder(const String& parent, const String& prefix) {
     return {path, std::move(lock)};
 }
 
+namespace {
+
+// The folder at path open, when it is a folder of this user's marked as
+// held; else no descriptor. A symbolic link is no folder here.
+TFolderLock OpenHeldFolder(const String& path) {
+    struct stat status, mark;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()) return {};
+    TFolderLock lock(OpenFolder(path));
+    if (lock.Fd() < 0 || fstatat(lock.Fd(), HeldMark, &mark, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return lock;
+}
+
+bool HeldByAnother(const TFolderLock& lock) { return flock(lock.Fd(), LOCK_EX | LOCK_NB) != 0; }
+
+}  // namespace
+
 bool RemoveIfAbandoned(const String& path, const std::function<void(const String&)>& beforeRemoving) {
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()) return false;
-    const TFolderLock lock(OpenFolder(path));
-    struct stat mark;
-    if (lock.Fd() < 0 || flock(lock.Fd(), LOCK_EX | LOCK_NB) != 0 ||
-        fstatat(lock.Fd(), HeldMark, &mark, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
+    const TFolderLock lock = OpenHeldFolder(path);
+    if (lock.Fd() < 0 || HeldByAnother(lock)) return false;
     if (beforeRemoving) beforeRemoving(path);
     std::error_code ignored;
     return std::filesystem::remove_all(path, ignored) > 0;
@@ -77,6 +88,14 @@ bool RemoveIfAbandoned(const String& path, const std::function<void(const String
 void RemoveAbandoned(const String& parent, const String& prefix,
                      const std::function<void(const String&)>& beforeRemoving) {
     for (const String& name : Entries(parent, prefix)) RemoveIfAbandoned(parent + "/" + name, beforeRemoving);
+}
+
+bool AnyHeld(const String& parent, const String& prefix) {
+    for (const String& name : Entries(parent, prefix)) {
+        const TFolderLock lock = OpenHeldFolder(parent + "/" + name);
+        if (lock.Fd() >= 0 && HeldByAnother(lock)) return true;
+    }
+    return false;
 }
 
 void RemoveSocket(const String& path) {

@@ -47,5 +47,9 @@ bool RemoveIfAbandoned(const String& path, const std::function<void(const String
 void RemoveAbandoned(const String& parent, const String& prefix,
                      const std::function<void(const String&)>& beforeRemoving = {});
 
+// True while a process holds a folder in parent whose name starts with
+// prefix, of this user's and marked as held.
+bool AnyHeld(const String& parent, const String& prefix);
+
 // Removes the socket at path, if it is one of this user's.
 void RemoveSocket(const String& path);

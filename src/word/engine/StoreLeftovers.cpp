@@ -109,9 +109,21 @@ void RemoveStaleLock(const String& path) {
 }
 
 TStoreLeftovers::TStoreLeftovers(const String& path, const String& profile)
-    : path(path), profile(profile), before(StoreTemporaries(FolderOf(path))) {}
+    : path(path),
+      profile(profile),
+      documentExisted(stat(path.c_str(), &document) == 0),
+      before(StoreTemporaries(FolderOf(path))) {}
+
+bool TStoreLeftovers::WroteDocument() const {
+    struct stat now;
+    if (stat(path.c_str(), &now) != 0) return false;
+    return !documentExisted || now.st_dev != document.st_dev || now.st_ino != document.st_ino ||
+           now.st_size != document.st_size || now.st_mtim.tv_sec != document.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != document.st_mtim.tv_nsec;
+}
 
 void TStoreLeftovers::Remove() const {
+    if (WroteDocument()) unlink(path.c_str());
     const auto lock = ReadLock(path);
     if (lock && fs::path(lock->profile).lexically_normal() == fs::path(profile).lexically_normal())
         unlink(lock->path.c_str());

@@ -16,7 +16,7 @@ void Fold(pugi::xml_node style, pugi::xml_node defaults) {
     for (pugi::xml_node from : defaults.children()) {
         if (from.type() != pugi::node_element) continue;
         pugi::xml_node to = style.child(from.name());
-        if (!to) to = style.insert_child_before(from.name(), style.first_child());
+        if (!to) to = style.prepend_child(from.name());
         for (pugi::xml_attribute attribute : from.attributes())
             if (!to.attribute(attribute.name()) && !DefaultOnly(attribute.name()))
                 to.append_attribute(attribute.name()) = attribute.value();

@@ -38,9 +38,10 @@ double DefaultTabDistance(const TFlatOdf& odf) {
     return distance.value_or(EngineDistance);
 }
 
-void KeepDefaultTabStops(TFlatOdf& odf, double targetDistance) {
+void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance) {
     const double own = DefaultTabDistance(odf);
-    if (std::abs(own - targetDistance) < 1e-3 || own <= 0) return;
+    if (!targetDistance) targetDistance = own;
+    if (std::abs(own - *targetDistance) < 1e-3 || own <= 0) return;
     const double end = WidestPage(odf);
     for (pugi::xml_node section : {odf.styles, odf.automatic})
         for (pugi::xml_node style : section.children("style:style")) {

@@ -16,7 +16,8 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     TFlatOdf& odf = *owned;
     TLayoutSettings own = ReadLayoutSettings(odf);
     const TLayoutSettings& into = target ? *target : own;
-    KeepDefaultTabStops(odf, into.tabDistance);
+    std::optional<double> tabDistance = into.tabDistance;
+    KeepDefaultTabStops(odf, tabDistance);
     const auto ownAdds = Compatibility(own, "AddParaTableSpacing"), targetAdds = Compatibility(into, "AddParaTableSpacing");
     if (ownAdds && targetAdds) KeepParagraphSpacing(odf, *ownAdds, *targetAdds);
     StateImpliedDefaults(odf);

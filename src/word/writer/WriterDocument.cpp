@@ -133,9 +133,8 @@ void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop
     model.clear();
     selection.clear();
     body.clear();
-    end.clear();
-    layoutHeld = trailing = behindEnclosed = false;
-    const bool pendingBreak = std::exchange(breakPending, false);
+    point.NewModel();
+    layoutHeld = false;
     LoadModel();
     if (layout) ApplyLayoutSettings(Model(), *layout);
     for (const TStep& step : journal) switch (step.kind) {
@@ -150,7 +149,6 @@ void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop
             MakeBreak();
             break;
         }
-    breakPending = pendingBreak;
 }
 
 const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
@@ -178,7 +176,7 @@ void TWriterDocument::SetVisible(bool visible) {
         // The view cursor takes over from the text cursor that stood for it.
         Selection()->gotoRange(uno::Reference<text::XTextRange>(InsertionPoint().get()), false);
     }
-    end.clear();
+    point.DropHiddenCursor();
     this->visible = visible;
     Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
 }
@@ -192,15 +190,15 @@ void TWriterDocument::GoToEnd() {
 
 uno::Reference<text::XTextCursor> TWriterDocument::InsertionPoint() {
     if (visible) return Body()->createTextCursorByRange(uno::Reference<text::XTextRange>(Selection().get()));
-    if (!end.is()) {
-        end = Body()->createTextCursor();
-        end->gotoEnd(false);
+    if (!point.HiddenCursor().is()) {
+        point.SetHiddenCursor(Body()->createTextCursor());
+        point.HiddenCursor()->gotoEnd(false);
     }
-    return end;
+    return point.HiddenCursor();
 }
 
 void TWriterDocument::Select(const uno::Reference<text::XTextCursor>& at) {
-    if (visible || at != end) Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
+    if (visible || at != point.HiddenCursor()) Selection()->gotoRange(uno::Reference<text::XTextRange>(at.get()), false);
 }
 
 const uno::Reference<text::XTextViewCursor>& TWriterDocument::Selection() {
@@ -226,8 +224,8 @@ void TWriterDocument::InsertFile(const String& path) {
     if (first) ApplyLayoutSettings(Model(), *layout);
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
-    if (!trailing && batch.Empty()) MakePendingBreak();
-    breakPending = false;
+    if (!point.InClosingParagraph() && batch.Empty()) MakePendingBreak();
+    point.BreakDone();
     const String package = stem + ".odt";
     // The engine fails replacing the defaults under sections not laid out yet.
     if (copy.replacesEngineStyles) {
@@ -267,14 +265,14 @@ void TWriterDocument::InsertPending() {
 void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edges) {
     HoldLayout();
     const auto at = InsertionPoint();
-    const bool enclosed = edges.enclosedStart && !(trailing && behindEnclosed);
-    const bool clearFirst = enclosed && trailing;
+    const bool enclosed = edges.enclosedStart && !point.BehindEnclosed();
+    const bool clearFirst = enclosed && point.InClosingParagraph();
     if (clearFirst) RemoveTrailing(at);
     try {
         uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
             ->insertDocumentFromURL(FileUrl(package), InsertCopyOptions());
     } catch (...) {
-        end.clear();
+        point.DropHiddenCursor();
         throw;
     }
     if (enclosed && !clearFirst) {
@@ -283,8 +281,7 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
     }
     at->collapseToEnd();
     Select(at);
-    trailing = true;
-    behindEnclosed = edges.enclosedEnd;
+    point.DocumentInserted(edges.enclosedEnd);
 }
 
 // A shown document's view cursor does not follow out of a paragraph
@@ -293,7 +290,7 @@ void TWriterDocument::RemoveTrailing(const uno::Reference<text::XTextCursor>& at
     if (visible) Selection()->gotoStart(false);
     RemoveEmptyParagraph(uno::Reference<text::XTextRange>(at.get()));
     at->gotoEnd(false);
-    trailing = false;
+    point.ClosingParagraphGone();
 }
 
 void TWriterDocument::CopySource(const String& path, const String& copy) {
@@ -320,13 +317,13 @@ void TWriterDocument::LoadStyles(const String& path) {
 void TWriterDocument::InsertNextPageBreak() {
     HoldLayout();
     MakePendingBreak();
-    breakPending = true;
+    point.AskBreak();
 }
 
 void TWriterDocument::MakePendingBreak() {
-    if (!breakPending) return;
+    if (!point.BreakPending()) return;
     InsertPending();
-    breakPending = false;
+    point.BreakDone();
     MakeBreak();
     journal.push_back({TStep::Break, {}, {}});
 }
@@ -335,10 +332,10 @@ void TWriterDocument::MakeBreak() {
     const auto at = InsertionPoint();
     const uno::Any pageStyle =
         uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
-    if (!trailing)
+    if (!point.InClosingParagraph())
         Body()->insertControlCharacter(uno::Reference<text::XTextRange>(at.get()), text::ControlCharacter::PARAGRAPH_BREAK,
                                        false);
-    trailing = false;
+    point.ClosingParagraphGone();
     // A paragraph with a page style of its own begins a new page, which the
     // DOC export writes as a next-page section break. It keeps nothing it
     // took from the paragraph before: that one's closing character
@@ -370,7 +367,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
     InsertPending();
     ReleaseLayout();
     MakePendingBreak();
-    if (trailing) {
+    if (point.InClosingParagraph()) {
         const auto at = InsertionPoint();
         RemoveTrailing(at);
         Select(at);
@@ -383,9 +380,6 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         struct stat status;
         if (stat(path.c_str(), &status) == 0) savedAs = std::pair(status.st_dev, status.st_ino);
     } catch (...) {
-        // A store that failed half way (a full disk) leaves a torn file that
-        // must not pass for the result.
-        unlink(path.c_str());
         leftovers.Remove();
         throw;
     }
@@ -400,7 +394,7 @@ void TWriterDocument::Close() {
     if (modifiable.is()) modifiable->setModified(false);
     uno::Reference<util::XCloseable>(Model(), uno::UNO_QUERY_THROW)->close(true);
     selection.clear();
-    end.clear();
+    point.DropHiddenCursor();
     body.clear();
     model.clear();
 }

@@ -14,6 +14,7 @@
 #include "odf/StyleNaming.h"
 #include "sources/FolderOrder.h"
 #include "sources/SourcePool.h"
+#include "writer/InsertionPoint.h"
 #include "SysUtils.h"
 
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -65,6 +66,10 @@ private:
     css::uno::Reference<css::frame::XDesktop2> desktop;
     css::uno::Reference<css::uno::XComponentContext> context;
     css::uno::Reference<css::frame::XModel> model;
+    // The view cursor and the body text, fetched once.
+    css::uno::Reference<css::text::XTextViewCursor> selection;
+    css::uno::Reference<css::text::XText> body;
+    TInsertionPoint point;
     // Which the engine's lock files beside the documents it stores name.
     String profile;
     // Inserted documents so far.
@@ -82,16 +87,6 @@ private:
     // The file the document was saved as, which the engine would hand back
     // as the document itself, were it inserted.
     std::optional<std::pair<dev_t, ino_t>> savedAs;
-    // The selection is in the empty paragraph the last inserted document
-    // left at the end (see AddClosingParagraph): the next one goes into it,
-    // and a saved document ends before it.
-    bool trailing = false;
-    // That paragraph stands behind the table or section the last document
-    // ends in, as it would alone, and stays there.
-    bool behindEnclosed = false;
-    // A page break asked for and not made yet: the next document starts a
-    // page of its own anyway, anything else makes it first.
-    bool breakPending = false;
     // The copies of a hidden document's documents that are not in yet,
     // gathered to go in as one (see CopyBatch.h) before anything else is
     // done with the document.
@@ -109,15 +104,8 @@ private:
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
-    // The view cursor and the body text, fetched once.
-    css::uno::Reference<css::text::XTextViewCursor> selection;
-    css::uno::Reference<css::text::XText> body;
     const css::uno::Reference<css::text::XTextViewCursor>& Selection();
     const css::uno::Reference<css::text::XText>& Body();
-    // A hidden document's selection: nothing but these calls moves it, and
-    // each leaves it at the end, so a text cursor kept there stands for the
-    // view cursor, which is set from it when the document is shown.
-    css::uno::Reference<css::text::XTextCursor> end;
     // A text cursor at the selection.
     css::uno::Reference<css::text::XTextCursor> InsertionPoint();
     // Follows the selection to where at is.

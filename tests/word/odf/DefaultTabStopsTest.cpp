@@ -1,0 +1,103 @@
+// Where a later document's bare tabs fall once its default tab distance is
+// the target's: its own grid goes with its paragraph styles as tab stops.
+#include "Fodt.h"
+
+#include "odf/DefaultTabStops.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::string DefaultParagraph(const char* distance) {
+    return std::string(R"(<style:default-style style:family="paragraph"><style:paragraph-properties style:tab-stop-distance=")") +
+           distance + R"("/></style:default-style>)";
+}
+
+TEST(DefaultTabDistanceTest, ReadsTheParagraphDefault) {
+    const struct {
+        std::string styles;
+        double expected;
+    } cases[] = {
+        {DefaultParagraph("2cm"), 2},
+        {DefaultParagraph("10mm"), 1},
+        {DefaultParagraph("1in"), 2.54},
+        {DefaultParagraph("36pt"), 1.27},
+        {DefaultParagraph("1pc"), 2.54 / 6},
+        // The engine's own where the document names none it knows.
+        {DefaultParagraph("1em"), 1.25},
+        {R"(<style:default-style style:family="graphic"><style:paragraph-properties style:tab-stop-distance="3cm"/></style:default-style>)", 1.25},
+        {"", 1.25},
+    };
+    for (const auto& c : cases) {
+        const auto odf = ReadFodt({.styles = c.styles});
+        EXPECT_NEAR(DefaultTabDistance(*odf), c.expected, 1e-9) << c.styles;
+    }
+}
+
+// The positions, in centimetres, of the tab stops of the style of that name.
+std::vector<double> StopsOf(const TFlatOdf& odf, const char* style) {
+    std::vector<double> stops;
+    const std::string xpath = std::string("//style:style[@style:name='") + style + "']//style:tab-stop/@style:position";
+    for (const pugi::xpath_node& position : odf.root.select_nodes(xpath.c_str()))
+        stops.push_back(std::strtod(position.attribute().value(), nullptr));
+    return stops;
+}
+
+const TFodtParts Later = {
+    .styles = DefaultParagraph("2.5cm") + R"(<style:style style:name="Standard" style:family="paragraph"/>
+<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard"/>
+<style:style style:name="Indented" style:family="paragraph" style:parent-style-name="Standard">
+<style:paragraph-properties><style:tab-stops><style:tab-stop style:position="1.2in"/></style:tab-stops></style:paragraph-properties></style:style>
+<style:style style:name="Emphasis" style:family="text"/>)",
+    .automatic = R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Standard"/>
+<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="25cm"/></style:page-layout>)"};
+
+// The first document's distance is the target's; one of the same distance
+// keeps its styles as they are.
+TEST(KeepDefaultTabStopsTest, TheTargetsDistanceChangesNothing) {
+    std::optional<double> target;
+    const auto first = ReadFodt(Later);
+    const std::string before = Xml(first->root);
+    KeepDefaultTabStops(*first, target);
+    ASSERT_TRUE(target.has_value());
+    EXPECT_NEAR(*target, 2.5, 1e-9);
+    EXPECT_EQ(Xml(first->root), before);
+    const auto same = ReadFodt({.styles = DefaultParagraph("25mm") + R"(<style:style style:name="Standard" style:family="paragraph"/>)"});
+    const std::string sameBefore = Xml(same->root);
+    KeepDefaultTabStops(*same, target);
+    EXPECT_EQ(Xml(same->root), sameBefore);
+}
+
+// Under another distance, the root styles and those with stops of their own
+// get the document's grid after their last stop, across the widest page;
+// styles that inherit their stops are left to inherit them.
+TEST(KeepDefaultTabStopsTest, AnotherDistanceBecomesStops) {
+    std::optional<double> target = 1.25;
+    const auto odf = ReadFodt(Later);
+    KeepDefaultTabStops(*odf, target);
+    EXPECT_NEAR(*target, 1.25, 1e-9);
+    const std::vector<double> grid = {2.5, 5, 7.5, 10, 12.5, 15, 17.5, 20, 22.5};
+    const auto near = [](const std::vector<double>& actual, const std::vector<double>& expected) {
+        if (actual.size() != expected.size()) return false;
+        for (size_t i = 0; i < actual.size(); ++i)
+            if (std::abs(actual[i] - expected[i]) > 1e-3) return false;
+        return true;
+    };
+    const auto print = [](const std::vector<double>& stops) {
+        std::string text;
+        for (double stop : stops) text += std::to_string(stop) + " ";
+        return text;
+    };
+    EXPECT_TRUE(near(StopsOf(*odf, "Standard"), grid)) << print(StopsOf(*odf, "Standard"));
+    std::vector<double> indented = {1.2};  // inches, as written
+    indented.insert(indented.end(), grid.begin() + 1, grid.end());
+    EXPECT_TRUE(near(StopsOf(*odf, "Indented"), indented)) << print(StopsOf(*odf, "Indented"));
+    EXPECT_TRUE(StopsOf(*odf, "Heading").empty());
+    EXPECT_TRUE(StopsOf(*odf, "P1").empty());
+    EXPECT_TRUE(StopsOf(*odf, "Emphasis").empty());
+}
+
+}  // namespace
