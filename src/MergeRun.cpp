@@ -3,6 +3,8 @@
 // errors go to the log.
 #include "Automation.h"
 #include "Clock.h"
+#include "FailureCause.h"
+#include "MergeJob.h"
 #include "PathHelpers.h"
 #include "ResultLock.h"
 #include "SourceCheck.h"
@@ -30,6 +32,18 @@ bool CreateFolderChain(const String& folder) {
     if (Length(path) < 3 || DirectoryExists(path) || FolderPart(path) == path) return true;
     return CreateFolderChain(FolderPart(path)) && CreateDir(path);
 }
+
+// What a run writes to, as it was asked to go, and how it went.
+struct TRun {
+    TJobLog& log;
+    const TMergeOptions& options;
+    bool written = false;
+    bool errors = false;
+
+    void Wait(int ms) const {
+        if (options.Waits) Sleep(ms);
+    }
+};
 
 // The objects a run fetched from Word, held until the run ends.
 class THeld {
@@ -85,8 +99,10 @@ private:
 };
 
 // The system asked the program to end: the run stops where it is, saves
-// nothing and closes its engine, and the earlier result comes back.
-bool Ending() { return Application->EndRequested(); }
+// nothing and closes its engine, and the earlier result comes back. A run
+// from the command line has no application to ask; the engines' watcher
+// puts the earlier result back when it is ended.
+bool Ending() { return Application && Application->EndRequested(); }
 
 // The index of the last entry the run inserts, -1 when there is none.
 int LastInserted() {
@@ -95,14 +111,14 @@ int LastInserted() {
     return -1;
 }
 
-void InsertDocuments(TForm1& form, const Variant& WordApp) {
+void InsertDocuments(TRun& run, const Variant& WordApp) {
     // One per call site, each released when the same call fetches the next.
     Variant endKeySelection, insertSelection, breakSelection;
     const int last = LastInserted();
     for (int i = 0; i <= last && !Ending(); ++i) {
         const String& d = (*DocList)[i];
         if (PathsEqual(d, DestFile)) continue;
-        form.Memo1->Add("Вставляется " + d);
+        run.log.Add("Вставляется " + d);
         try {
             CheckInsertable(d);
             endKeySelection = OlePropertyGet(WordApp, "Selection");
@@ -116,7 +132,9 @@ void InsertDocuments(TForm1& form, const Variant& WordApp) {
                 OleFunction(breakSelection, "InsertBreak", {NamedParm("Type", wdSectionBreakNextPage)});
             }
         } catch (...) {
-            form.Memo1->Add("Ошибка вставки " + d + " !!!");
+            run.log.Add("Ошибка вставки " + d + " !!!");
+            run.log.Cause(InsertionFailureCause(std::current_exception(), d));
+            run.errors = true;
         }
     }
 }
@@ -128,57 +146,58 @@ void SetZoom(const Variant& WordApp, THeld& held) {
     OlePropertySet(held(OlePropertyGet(view, "Zoom")), "PageFit", wdPageFitBestFit);
 }
 
-void Save(TForm1& form, const Variant& WordApp, THeld& held, TOldResult& old) {
+void Save(TRun& run, const Variant& WordApp, THeld& held, TOldResult& old) {
     OleFunction(held(OlePropertyGet(WordApp, "ActiveDocument")), "SaveAs",
                 {ByRef(DestFile), wdFormatDocument, false, "", true, "", false, true, true, false, false});
     old.Replaced();
-    Sleep(SaveDelayMs);
-    form.Memo1->Add("Записан " + form.Edit2->Text() + " " + StampTime());
+    run.written = true;
+    run.Wait(SaveDelayMs);
+    run.log.Add("Записан " + run.options.ResultText + " " + StampTime());
 }
 
 // The document is saved whatever happened while it was built, unless the
 // program is ending; the first error then goes on.
-void BuildAndSave(TForm1& form, const Variant& WordApp, THeld& held, TOldResult& old) {
-    OlePropertySet(WordApp, "Visible", form.CheckBox3->Checked());
+void BuildAndSave(TRun& run, const Variant& WordApp, THeld& held, TOldResult& old) {
+    OlePropertySet(WordApp, "Visible", run.options.ShowWord);
     OleFunction(held(OlePropertyGet(WordApp, "Documents")), "Add");
     std::exception_ptr failure;
     try {
-        InsertDocuments(form, WordApp);
+        InsertDocuments(run, WordApp);
         SetZoom(WordApp, held);
     } catch (...) {
         failure = std::current_exception();
     }
     if (Ending()) throw Exception("the program is ending: nothing is saved");
-    Save(form, WordApp, held, old);
+    Save(run, WordApp, held, old);
     if (failure) std::rethrow_exception(failure);
 }
 
 // Hiding Word and closing its window is all the run does to end Word; the
 // engine ends once the run's last reference is gone.
-void CloseWord(TForm1& form, Variant& WordApp, THeld& held) {
-    Sleep(CloseDelayMs);
-    form.Memo1->Add("Закрытие Word " + StampTime());
+void CloseWord(TRun& run, Variant& WordApp, THeld& held) {
+    run.Wait(CloseDelayMs);
+    run.log.Add("Закрытие Word " + StampTime());
     OlePropertySet(WordApp, "Visible", false);
     try {
         OleFunction(held(OlePropertyGet(WordApp, "ActiveWindow")), "Close");
-        form.Memo1->Add("Word закрыт " + StampTime());
+        run.log.Add("Word закрыт " + StampTime());
     } catch (...) {
         // Closing is best effort: the document is already saved.
     }
     WordApp.Clear();
 }
 
-void RunWord(TForm1& form, Variant& WordApp, THeld& held, TResultLock& lock) {
+void RunWord(TRun& run, Variant& WordApp, THeld& held, TResultLock& lock) {
     TOldResult old(DestFile, lock);
     WordApp = CreateOleObject("Word.Application");
-    Sleep(StartDelayMs);
+    run.Wait(StartDelayMs);
     std::exception_ptr failure;
     try {
-        BuildAndSave(form, WordApp, held, old);
+        BuildAndSave(run, WordApp, held, old);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!form.CheckBox4->Checked() || Ending()) CloseWord(form, WordApp, held);
+    if (!run.options.KeepWord || Ending()) CloseWord(run, WordApp, held);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -198,25 +217,37 @@ void SettleEndedRun() {
     }
 }
 
-void TForm1::Button3Click(TObject*) {
+TMergeOutcome RunMerge(TJobLog& log, const TMergeOptions& options) {
     DestFile = RunResult(DestFile);
     CreateFolderChain(FolderPart(DestFile));
     if (!IsFolder(FolderPart(DestFile))) {
-        Memo1->Add("Невозможно создать " + DestFile);
-        return;
+        log.Add("Невозможно создать " + DestFile);
+        return TMergeOutcome::NoResultFolder;
     }
-    Memo1->Add("Формирование " + Edit2->Text() + " " + StampTime());
+    log.Add("Формирование " + options.ResultText + " " + StampTime());
+    TRun run{log, options};
     Variant WordApp;
     THeld held;
     try {
         const std::unique_ptr<TResultLock> lock = LockResult(DestFile);
         if (lock)
-            RunWord(*this, WordApp, held, *lock);
+            RunWord(run, WordApp, held, *lock);
         else
-            Memo1->Add("Другое слияние уже формирует " + DestFile);
+            log.Add("Другое слияние уже формирует " + DestFile);
     } catch (...) {
-        Memo1->Add("Ошибка !");
+        log.Add("Ошибка !");
+        log.Cause(RunFailureCause(std::current_exception(), DestFile));
+        run.errors = true;
     }
+    if (!run.written) return TMergeOutcome::NotWritten;
+    return run.errors ? TMergeOutcome::WrittenWithErrors : TMergeOutcome::Written;
+}
+
+void TForm1::Button3Click(TObject*) {
+    TMemoLog log(*Memo1);
+    if (RunMerge(log, {Edit2->Text(), CheckBox3->Checked(), CheckBox4->Checked(), true}) ==
+        TMergeOutcome::NoResultFolder)
+        return;
     Application->ProcessMessages();
     Sleep(FinalDelayMs);
     if (CheckBox2->Checked()) Close();

@@ -2,6 +2,7 @@
 // paths, make sure no Word window is open, validate, scan the folder, report
 // and enable what fits the outcome.
 #include "DocumentNames.h"
+#include "MergeJob.h"
 #include "PathHelpers.h"
 #include "Unit1.h"
 #include "WordDetection.h"
@@ -10,8 +11,6 @@ namespace {
 
 constexpr int ChangeDelayMs = 2000;
 constexpr int PollDelayMs = 1000;
-
-enum class TOutcome { WordOpen, NoSourceFolder, NoResultFile, NoDocuments, Ready };
 
 bool tidying = false;         // TidyPaths at work
 bool armedByTidying = false;  // the pending check is one TidyPaths alone asked for
@@ -35,20 +34,15 @@ public:
 // Each text change re-arms the check through the change handlers.
 void TidyPaths(TForm1& form) {
     const TTidying scope;
-    if (!SourcePath.empty() && SourcePath.back() != PathDelim) {
-        SourcePath += PathDelim;
-        form.Edit1->SetText(SourcePath);
-    }
-    if (Length(DestFile) > 1) {
-        DestFile = ReplaceExt(DestFile, ".doc");
-        form.Edit2->SetText(DestFile);
-    }
+    const String source = SourcePath;
+    TidyJobPaths();
+    if (SourcePath != source) form.Edit1->SetText(SourcePath);
+    if (Length(DestFile) > 1) form.Edit2->SetText(DestFile);
 }
 
-void ScanSourceFolder(TForm1& form) {
+void ScanSourceFolder(const String& result) {
     SearchAttr = faReadOnly | faHidden | faSysFile | faVolumeID | faArchive;
     DocList->Clear();
-    const String result = form.Edit2->Text();
     const TFileIdentity resultFile = FileIdentity(result);
     TSearchRec entry;
     if (FindFirst(SourcePath + DocumentPattern, SearchAttr, entry) == 0) {
@@ -60,16 +54,6 @@ void ScanSourceFolder(TForm1& form) {
         FindClose(entry);
     }
     DocList->Sort();
-}
-
-TOutcome Decide(TForm1& form, bool wordOpen) {
-    if (wordOpen) return TOutcome::WordOpen;
-    if (!IsFolder(SourcePath)) return TOutcome::NoSourceFolder;
-    if (Length(DestFile) < 2) return TOutcome::NoResultFile;
-    ScanSourceFolder(form);
-    form.Memo1->Clear();
-    form.Memo1->Add("В папке " + SourcePath + " найдено " + IntToStr(DocList->Count()) + " файлов MS Word");
-    return DocList->Count() == 0 ? TOutcome::NoDocuments : TOutcome::Ready;
 }
 
 void Report(TForm1& form, const String& line) {
@@ -88,29 +72,29 @@ void AskForSourceFolder(TForm1& form, const String& line) {
     form.Button3->SetEnabled(false);
 }
 
-void Apply(TForm1& form, TOutcome outcome) {
+void Apply(TForm1& form, TCheckOutcome outcome) {
     switch (outcome) {
-    case TOutcome::WordOpen:
-        Report(form, "Закройте все окна Microsoft Word");
+    case TCheckOutcome::WordOpen:
+        Report(form, OutcomeLine(outcome));
         form.Timer1->SetEnabled(true);
         armedByTidying = false;
         break;
-    case TOutcome::NoSourceFolder:
-        AskForSourceFolder(form, "Не задана исходная папка.");
+    case TCheckOutcome::NoSourceFolder:
+        AskForSourceFolder(form, OutcomeLine(outcome));
         break;
-    case TOutcome::NoResultFile:
-        Report(form, "Не задан результирующий файл.");
+    case TCheckOutcome::NoResultFile:
+        Report(form, OutcomeLine(outcome));
         form.Button1->SetEnabled(true);
         form.Edit1->SetEnabled(true);
         form.Button2->SetEnabled(true);
         form.Edit2->SetEnabled(true);
         form.Edit2->SetFocus();
         break;
-    case TOutcome::NoDocuments:
-        AskForSourceFolder(form, "Не найдены файлы MS Word в исходной папке");
+    case TCheckOutcome::NoDocuments:
+        AskForSourceFolder(form, OutcomeLine(outcome));
         break;
-    case TOutcome::Ready:
-        form.Memo1->Add("Все готово для проведения слияния.");
+    case TCheckOutcome::Ready:
+        form.Memo1->Add(OutcomeLine(outcome));
         form.Button1->SetEnabled(true);
         form.Edit1->SetEnabled(true);
         form.Button2->SetEnabled(true);
@@ -122,6 +106,32 @@ void Apply(TForm1& form, TOutcome outcome) {
 }
 
 }  // namespace
+
+void TidyJobPaths() {
+    if (!SourcePath.empty() && SourcePath.back() != PathDelim) SourcePath += PathDelim;
+    if (Length(DestFile) > 1) DestFile = ReplaceExt(DestFile, ".doc");
+}
+
+TCheckOutcome CheckJob(TJobLog& log, bool wordOpen, const String& resultText) {
+    if (wordOpen) return TCheckOutcome::WordOpen;
+    if (!IsFolder(SourcePath)) return TCheckOutcome::NoSourceFolder;
+    if (Length(DestFile) < 2) return TCheckOutcome::NoResultFile;
+    ScanSourceFolder(resultText);
+    log.Clear();
+    log.Add("В папке " + SourcePath + " найдено " + IntToStr(DocList->Count()) + " файлов MS Word");
+    return DocList->Count() == 0 ? TCheckOutcome::NoDocuments : TCheckOutcome::Ready;
+}
+
+String OutcomeLine(TCheckOutcome outcome) {
+    switch (outcome) {
+    case TCheckOutcome::WordOpen: return "Закройте все окна Microsoft Word";
+    case TCheckOutcome::NoSourceFolder: return "Не задана исходная папка.";
+    case TCheckOutcome::NoResultFile: return "Не задан результирующий файл.";
+    case TCheckOutcome::NoDocuments: return "Не найдены файлы MS Word в исходной папке";
+    case TCheckOutcome::Ready: return "Все готово для проведения слияния.";
+    }
+    return {};
+}
 
 void TForm1::Edit1Change(TObject*) {
     SourcePath = Edit1->Text();
@@ -151,7 +161,8 @@ void TForm1::Timer1Timer(TObject*) {
         return;
     }
     try {
-        Apply(*this, Decide(*this, wordOpen));
+        TMemoLog log(*Memo1);
+        Apply(*this, CheckJob(log, wordOpen, Edit2->Text()));
     } catch (...) {
         // A failed scan or a control that cannot take the focus ends the
         // check where it got to; the next change tries again.

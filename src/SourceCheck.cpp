@@ -33,7 +33,7 @@ void CheckInsertable(const String& path) {
     if (!TCompoundFile::HasSignature(file)) return;
     try {
         const TCompoundFile storage(file);
-        if (WordDocumentEncrypted(storage) || PackageEncrypted(storage)) throw Exception(path + " is encrypted");
+        if (WordDocumentEncrypted(storage) || PackageEncrypted(storage)) throw EEncryptedSource(path + " is encrypted");
     } catch (const ECompoundFileError&) {
         // Nothing in it says encrypted; Word judges what it can read.
     }

@@ -20,6 +20,12 @@ public:
     using Exception::Exception;
 };
 
+// The server's program is not installed, so nothing can do its work.
+class EServerMissing : public EOleError {
+public:
+    using EOleError::EOleError;
+};
+
 class Variant {
 public:
     enum class TType { Empty, Boolean, Integer, Text, Object };
@@ -99,6 +105,15 @@ void RegisterAutomationServer(const String& progId, TServerFactory factory);
 // A new object of the server registered for progId, else of the system's;
 // EOleError when there is none or the server cannot start.
 Variant CreateOleObject(const String& progId);
+// True when the system's servers return from a call with its work done: the
+// module's SaveAs with the file written. Word's may go on after returning
+// (a save in the background, a start still under way), which callers wait
+// out.
+extern const bool SystemCallsCompleteOnReturn;
+// The program that does the system server's work, and what a user does
+// when it is missing (EServerMissing), in Russian.
+extern const char* const SystemServerName;
+extern const char* const SystemServerAdvice;
 // A new object of the system's server of progId: the registered COM class
 // on Windows, the module beside the program elsewhere.
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId);

@@ -4,6 +4,7 @@
 // engine module's guess at what the scan listed.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 constexpr char DocumentPattern[] = "*.doc";
@@ -15,3 +16,7 @@ constexpr char DocumentPattern[] = "*.doc";
 constexpr bool IsOpenDocumentMark(std::string_view name) {
     return name.starts_with("~$") || (name.starts_with(".~lock.") && name.ends_with('#'));
 }
+
+// The name of the lock file LibreOffice keeps beside the document named
+// name while it has the document open.
+inline std::string OfficeLockName(std::string_view name) { return ".~lock." + std::string(name) + "#"; }

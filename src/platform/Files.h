@@ -40,6 +40,9 @@ void FindClose(TSearchRec& rec);
 extern const char PathDelim;
 extern const char* const PathDelimiters;
 
+// path made absolute against the current folder; an absolute one as it is.
+String ExpandFileName(const String& path);
+
 // What tells one file from another: the device and the inode.
 struct TFileIdentity {
     bool Exists = false;
@@ -76,3 +79,13 @@ bool FileExists(const String& path);
 // Gives a file a new name, never replacing anything already there; false
 // when it cannot.
 bool RenameFile(const String& from, const String& to);
+
+// Whether a new file can be written in folder, as a file made there and
+// removed at once shows, and the free space.
+enum class TFolderWrite { Possible, Denied, Full };
+TFolderWrite FolderWrite(const String& folder);
+// True when the file can be opened for reading.
+bool FileReadable(const String& path);
+// True when another program holds the file open for itself: a lock file of
+// LibreOffice beside it, or, on Windows, a file shared with no one.
+bool FileHeldElsewhere(const String& path);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using String = std::string;
 
@@ -44,3 +45,7 @@ String AnsiLowerCase(const String& s);
 int Pos(const String& sub, const String& s);
 
 String IntToStr(int value);
+
+// The program's arguments after its name, in UTF-8 whatever the system's
+// code page (on Windows read from the command line, not from argv).
+std::vector<String> ProgramArguments(int argc, char* argv[]);

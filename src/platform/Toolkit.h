@@ -242,5 +242,9 @@ private:
 
 extern TApplication* Application;
 
+// True when TApplication can open windows here, without which it cannot
+// start: a display to show them on, or a toolkit backend that needs none.
+bool DisplayAvailable();
+
 // Runs a control's or form's event, if one is set, as a handler.
 void Raise(TObject* sender, const TNotifyEvent& event);

@@ -1,10 +1,8 @@
 // A merge started from the real window: Merge is clicked, the engine builds
 // the result, and the program ends by itself as its remembered option says.
 // Once as built, once as installed by cmake --install.
+#include "OfficeHolding.h"
 #include "ProgramFixture.h"
-#include "Processes.h"
-
-#include <signal.h>
 
 #include <cstdlib>
 #include <set>
@@ -27,19 +25,6 @@ std::string Installed(const TempDir& prefix, const TempDir& scratch) {
     Run({"cmake", "--install", QB_BUILD_DIR, "--prefix", prefix.Path().string()}, scratch);
     return (prefix.Path("bin") / "quirebind").string();
 }
-
-// An office program of its own, with a document open, ended with the test.
-struct TOfficeHolding {
-    TOfficeHolding(const std::string& document, const std::vector<std::string>& environment)
-        : office({"soffice", "-env:UserInstallation=file://" + profile.Path().string(), "--headless", "--norestore",
-                  document},
-                 environment, profile.Path("output.txt").string()) {}
-    ~TOfficeHolding() {
-        for (pid_t pid : ProcessesWith(profile.Path().string())) kill(pid, SIGKILL);
-    }
-    const TempDir profile;
-    TChildProcess office;
-};
 
 class OpenResultTest : public ProgramTest {};
 

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <map>
 #include <random>
 #include <set>
 
@@ -41,27 +42,37 @@ protected:
         static_cast<QPushButton*>(QtWidget(*Form1->Button3))->click();
         return Log();
     }
-    // The log of a run in which only the named documents failed.
-    Lines Expected(const std::vector<String>& failing) const {
+    // The log of a run in which only the named documents failed, each for
+    // the cause given.
+    Lines Expected(const std::map<String, String>& failing) const {
         Lines lines;
         for (const char* name : {"a.doc", "b.doc", "c.doc"}) {
             lines.push_back("Вставляется " + docs.Folder() + name);
-            if (std::find(failing.begin(), failing.end(), name) != failing.end())
+            if (const auto cause = failing.find(name); cause != failing.end()) {
                 lines.push_back("Ошибка вставки " + docs.Folder() + name + " !!!");
+                lines.push_back(cause->second);
+            }
         }
         lines.push_back("Записан " + result);
         lines.push_back("Закрытие Word");
         lines.push_back("Word закрыт");
         return lines;
     }
-    // Log lines without their times, the building line dropped.
+    // Log lines without their times and causes without the engine's own
+    // words, the building line dropped.
     static Lines Untimed(Lines log) {
         log.erase(log.begin());
         for (String& line : log)
             if (line.rfind("Записан ", 0) == 0 || line.rfind("Закрытие", 0) == 0 || line.rfind("Word закрыт", 0) == 0)
                 line = line.substr(0, line.rfind(' '));
+            else if (line.rfind("Причина: ", 0) == 0)
+                line = line.substr(0, line.find(" ("));
         return log;
     }
+
+    static constexpr const char* Unreadable =
+        "Причина: LibreOffice Writer не может прочитать этот файл: он повреждён или не является документом Word";
+    static constexpr const char* Gone = "Причина: файла больше нет в папке: его удалили или переименовали.";
 
     static std::set<String> Entries(const TempDir& dir) {
         std::set<String> names;
@@ -80,28 +91,29 @@ TEST_F(RealMergeTest, DocumentsChangedAfterTheCheckFailAloneAndTheRestIsMerged) 
     struct Case {
         const char* what;
         void (*change)(const fs::path& b);
+        const char* cause;
     } cases[] = {
         {"cut short after its header", [](const fs::path& b) {
              std::ofstream(b, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(500, '\0');
-         }},
+         }, Unreadable},
         {"the Word signature and then random bytes", [](const fs::path& b) {
              std::mt19937 random(1);
              std::string bytes(16 * 1024, '\0');
              for (char& byte : bytes) byte = static_cast<char>(random());
              std::ofstream(b, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << bytes;
-         }},
+         }, Unreadable},
         {"replaced by a FIFO", [](const fs::path& b) {
              fs::remove(b);
              mkfifo(b.c_str(), 0600);
-         }},
-        {"deleted", [](const fs::path& b) { fs::remove(b); }},
+         }, Unreadable},
+        {"deleted", [](const fs::path& b) { fs::remove(b); }, Gone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakeDocs({{"b.doc", "<p>bravo words</p>"}}, docs.Path(), scratch);
         c.change(docs.Path("b.doc"));
         const Lines log = Merge();
-        EXPECT_EQ(Untimed(log), Expected({"b.doc"}));
+        EXPECT_EQ(Untimed(log), Expected({{"b.doc", c.cause}}));
         const String text = DocText(result, scratch);
         ExpectInOrder({"alpha words", "charlie words"}, text);
         EXPECT_EQ(text.find("bravo"), String::npos);
@@ -111,7 +123,7 @@ TEST_F(RealMergeTest, DocumentsChangedAfterTheCheckFailAloneAndTheRestIsMerged) 
 
 TEST_F(RealMergeTest, ASourceFolderGoneAfterTheCheckFailsEveryInsertionButStillSaves) {
     fs::remove_all(docs.Path());
-    EXPECT_EQ(Untimed(Merge()), Expected({"a.doc", "b.doc", "c.doc"}));
+    EXPECT_EQ(Untimed(Merge()), Expected({{"a.doc", Gone}, {"b.doc", Gone}, {"c.doc", Gone}}));
     EXPECT_TRUE(fs::exists(result));
     EXPECT_TRUE(Form1->Button3->Enabled());
     Form1->Edit2->SetText(out.Folder() + "next.doc");
@@ -124,8 +136,10 @@ TEST_F(RealMergeTest, AnEngineThatCannotBeLoadedLogsAnErrorKeepsTheOldResultAndT
     const String earlier = Read(result);
     RegisterAutomationServer("Word.Application", ModuleServer(out.Folder() + "missing/quirebind-word.so", "Word.Application"));
     const Lines failed = Merge();
-    ASSERT_EQ(failed.size(), 2u);
+    ASSERT_EQ(failed.size(), 3u);
     EXPECT_EQ(failed[1], "Ошибка !");
+    EXPECT_EQ(failed[2].rfind("Причина: ", 0), 0u) << failed[2];
+    EXPECT_NE(failed[2].find("missing/quirebind-word.so"), String::npos) << "the module that cannot be loaded";
     EXPECT_TRUE(fs::exists(result) && Read(result) == earlier) << "the earlier result is back as it was";
     EXPECT_EQ(Entries(out), std::set<String>{"all.doc"});
     RegisterAutomationServer("Word.Application", ModuleServer(QB_WORD_MODULE, "Word.Application"));

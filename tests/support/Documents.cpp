@@ -127,6 +127,20 @@ std::string PdfText(const fs::path& pdf, int page, const TempDir& scratch) {
     return Run({"pdftotext", "-f", number, "-l", number, pdf.string(), "-"}, scratch);
 }
 
+void WriteDocxParts(const std::string& folder, const std::string& document, const TempDir& dir) {
+    dir.Write(folder + "/[Content_Types].xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
+    dir.Write(folder + "/_rels/.rels", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)");
+    dir.Write(folder + "/word/document.xml", document);
+}
+
+void ZipFolder(const std::filesystem::path& folder, const std::filesystem::path& path, const TempDir& scratch,
+               const std::string& options) {
+    std::filesystem::create_directories(path.parent_path());
+    Run({"sh", "-c", "cd '" + folder.string() + "' && zip -qX -r " + options + " '" + path.string() + "' ."}, scratch);
+}
+
 std::string Html(const std::string& body) {
     return "<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>";
 }

@@ -30,6 +30,15 @@ std::vector<std::filesystem::path> MakeDocs(const std::vector<std::pair<std::str
 
 std::string Html(const std::string& body);
 
+// The content types and the package's relationships of a .docx, in
+// folder of dir, beside its word/document.xml, which holds document.
+void WriteDocxParts(const std::string& folder, const std::string& document, const TempDir& dir);
+
+// The files in folder zipped into a new archive at path, with zip's options
+// added.
+void ZipFolder(const std::filesystem::path& folder, const std::filesystem::path& path, const TempDir& scratch,
+               const std::string& options = "");
+
 // The text of a .doc as catdoc reads it.
 std::string DocText(const std::filesystem::path& doc, const TempDir& scratch);
 

@@ -104,9 +104,11 @@ TEST_F(MergeTest, AnEncryptedOrUnreadableSourceFailsBeforeWordIsAskedAnything) {
     docs.Write("b.doc", EncryptedPackageBytes());
     std::filesystem::remove(docs.Path("c.doc"));  // gone since the check
     const Lines log = Merge();
-    EXPECT_EQ(Lines(log.begin() + 1, log.begin() + 7),
+    EXPECT_EQ(Lines(log.begin() + 1, log.begin() + 9),
               (Lines{"Вставляется " + Doc("a.doc"), "Вставляется " + Doc("b.doc"), "Ошибка вставки " + Doc("b.doc") + " !!!",
-                     "Вставляется " + Doc("c.doc"), "Ошибка вставки " + Doc("c.doc") + " !!!", "Вставляется " + Doc("d.doc")}));
+                     "Причина: файл защищён паролем; снимите защиту в Word или уберите файл из папки.",
+                     "Вставляется " + Doc("c.doc"), "Ошибка вставки " + Doc("c.doc") + " !!!",
+                     "Причина: файла больше нет в папке: его удалили или переименовали.", "Вставляется " + Doc("d.doc")}));
     EXPECT_EQ(word->Texts(), MergeCalls({Doc("a.doc"), Doc("d.doc")}, result));
 }
 
@@ -257,8 +259,9 @@ TEST_F(MergeTest, WordThatCannotStartLogsAnErrorAndTheOldResultIsBack) {
     out.Write("all.doc", "old");
     RegisterRecordingWord(true);
     const Lines log = Merge();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1], "Ошибка !");
+    EXPECT_EQ(log[2], "Причина: Word.Application: cannot start") << "the error's own words, as nothing else is known";
     EXPECT_EQ(Read(result), "old");
     EXPECT_EQ(Entries(out), std::set<String>{"all.doc"});
     EXPECT_EQ(Now() - started, 1000);
@@ -282,7 +285,7 @@ TEST_F(MergeTest, TheOldResultIsOutOfTheWayWhileWordSavesAndGoneOnceItHas) {
 
 TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
     // Log keys: B building, Ix inserting x.doc, Xx insertion error of x.doc,
-    // W written, C closing, D closed, E error.
+    // W written, C closing, D closed, E error, R the cause of the error before.
     struct Case {
         const char* what;
         String fails;  // the first call starting with this fails (every one when !once)
@@ -291,14 +294,14 @@ TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
         int saves, breaks, closes;  // calls attempted
         bool oldBack;               // the earlier result is there again
     } cases[] = {
-        {"showing Word", "put Visible(bool:1)", false, {"B", "C", "D", "E"}, 0, 0, 1, true},
-        {"adding the document", "call Documents.Add", false, {"B", "C", "D", "E"}, 0, 0, 1, true},
+        {"showing Word", "put Visible(bool:1)", false, {"B", "C", "D", "E", "R"}, 0, 0, 1, true},
+        {"adding the document", "call Documents.Add", false, {"B", "C", "D", "E", "R"}, 0, 0, 1, true},
         {"inserting b.doc", "call Selection.InsertFile(text:" + Doc("b.doc"), false,
-         {"B", "Ia", "Ib", "Xb", "Ic", "W", "C", "D"}, 1, 1, 1, false},
-        {"the break after a.doc", "call Selection.InsertBreak", true, {"B", "Ia", "Xa", "Ib", "Ic", "W", "C", "D"}, 1, 2, 1, false},
-        {"the zoom", "put Zoom.PageFit", false, {"B", "Ia", "Ib", "Ic", "W", "C", "D", "E"}, 1, 2, 1, false},
-        {"saving", "call ActiveDocument.SaveAs", false, {"B", "Ia", "Ib", "Ic", "C", "D", "E"}, 1, 2, 1, true},
-        {"hiding Word", "put Visible(bool:0)", false, {"B", "Ia", "Ib", "Ic", "W", "C", "E"}, 1, 2, 0, false},
+         {"B", "Ia", "Ib", "Xb", "R", "Ic", "W", "C", "D"}, 1, 1, 1, false},
+        {"the break after a.doc", "call Selection.InsertBreak", true, {"B", "Ia", "Xa", "R", "Ib", "Ic", "W", "C", "D"}, 1, 2, 1, false},
+        {"the zoom", "put Zoom.PageFit", false, {"B", "Ia", "Ib", "Ic", "W", "C", "D", "E", "R"}, 1, 2, 1, false},
+        {"saving", "call ActiveDocument.SaveAs", false, {"B", "Ia", "Ib", "Ic", "C", "D", "E", "R"}, 1, 2, 1, true},
+        {"hiding Word", "put Visible(bool:0)", false, {"B", "Ia", "Ib", "Ic", "W", "C", "E", "R"}, 1, 2, 0, false},
         {"closing its window", "call ActiveWindow.Close", false, {"B", "Ia", "Ib", "Ic", "W", "C"}, 1, 2, 1, false},
     };
     const String result = out.Folder() + "all.doc";
@@ -311,6 +314,7 @@ TEST_F(MergeTest, EachFailureEndsAsItsGuardSays) {
         case 'W': return "Записан " + result + " ";
         case 'C': return "Закрытие Word ";
         case 'D': return "Word закрыт ";
+        case 'R': return "Причина: ";
         default: return "Ошибка !";
         }
     };

@@ -8,6 +8,7 @@
 #include <shobjidl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,6 +57,13 @@ DWORD RunToEnd(const fs::path& program, const std::wstring& arguments) {
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     return code;
+}
+
+std::optional<DWORD> Number(HKEY root, const wchar_t* key, const wchar_t* name) {
+    DWORD data = 0;
+    DWORD size = sizeof data;
+    if (RegGetValueW(root, key, name, RRF_RT_REG_DWORD, nullptr, &data, &size) != ERROR_SUCCESS) return std::nullopt;
+    return data;
 }
 
 std::optional<std::wstring> Value(HKEY root, const wchar_t* key, const wchar_t* name) {
@@ -109,10 +117,18 @@ TEST(InstallerTest, InstallsForTheUserAloneAndUninstallsAllButTheSettings) {
     ASSERT_EQ(RunToEnd(installer, L"/S"), 0u);
     EXPECT_EQ(Bytes(folder / L"quirebind.exe"), Bytes(Beside(QUIREBIND_EXE))) << folder;
     EXPECT_TRUE(fs::exists(folder / L"uninstall.exe"));
+    EXPECT_EQ(Bytes(folder / L"LICENSE.txt"), Bytes(Beside(QB_LICENCE))) << "the licence goes with the copy";
     EXPECT_EQ(ShortcutTarget(link), folder / L"quirebind.exe") << link;
     EXPECT_EQ(Value(HKEY_CURRENT_USER, UninstallKey, L"DisplayName"), L"Quirebind");
     EXPECT_EQ(Value(HKEY_CURRENT_USER, UninstallKey, L"DisplayVersion"), Wide(QB_VERSION));
     EXPECT_EQ(Value(HKEY_CURRENT_USER, UninstallKey, L"UninstallString"), L"\"" + (folder / L"uninstall.exe").wstring() + L"\"");
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, UninstallKey, L"Publisher"), L"Quirebind authors");
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, UninstallKey, L"URLInfoAbout"), Wide(QB_HOMEPAGE));
+    std::uintmax_t bytes = 0;
+    for (const auto& file : fs::directory_iterator(folder)) bytes += file.file_size();
+    const auto kib = Number(HKEY_CURRENT_USER, UninstallKey, L"EstimatedSize");
+    ASSERT_TRUE(kib.has_value()) << "no EstimatedSize";
+    EXPECT_EQ(*kib, bytes / 1024) << "KiB of the " << bytes << " bytes installed";
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayName"), std::nullopt) << "nothing for all users";
 
     // The uninstaller runs on from a copy of itself, so that it can remove itself.

@@ -237,10 +237,10 @@ TEST_F(ProgramMergeTest, ServerFailuresAreLoggedAsTheRunSays) {
         const char* last;
         Lines keys;
     } cases[] = {
-        {"Word cannot start", {}, "Ошибка !", {"Формирование ", "Ошибка !"}},
+        {"Word cannot start", {}, "Причина: ", {"Формирование ", "Ошибка !", "Причина: "}},
         {"b.doc cannot be inserted", {"fail=call Selection.InsertFile(text:" + Doc("b.doc")}, "Word закрыт ",
          {"Формирование ", "Вставляется " + Doc("a.doc"), "Вставляется " + Doc("b.doc"),
-          "Ошибка вставки " + Doc("b.doc") + " !!!", "Вставляется " + Doc("c.doc"), "Записан ", "Закрытие Word ",
+          "Ошибка вставки " + Doc("b.doc") + " !!!", "Причина: ", "Вставляется " + Doc("c.doc"), "Записан ", "Закрытие Word ",
           "Word закрыт "}},
     };
     for (const auto& c : cases) {
@@ -283,10 +283,13 @@ TEST_F(ProgramMergeTest, SourcesWordWouldAskAboutFailWithoutWordBeingAskedAndThe
                         "Вставляется " + Doc("b.doc"),
                         "Вставляется " + Doc("b1.doc"),
                         "Ошибка вставки " + Doc("b1.doc") + " !!!",
+                        "Причина: файл защищён паролем",
                         "Вставляется " + Doc("b2.docx"),
                         "Ошибка вставки " + Doc("b2.docx") + " !!!",
+                        "Причина: файл защищён паролем",
                         "Вставляется " + Doc("b3.doc"),
                         "Ошибка вставки " + Doc("b3.doc") + " !!!",
+                        "Причина: файл открыт в другой программе",
                         "Вставляется " + Doc("c.doc"),
                         "Записан ",
                         "Закрытие Word ",

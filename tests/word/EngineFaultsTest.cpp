@@ -277,6 +277,87 @@ TEST(EngineFaults, BinaryFilesTheEngineCannotReadFailAlone) {
     EXPECT_LT(result.size(), 2000u) << "garbage went in as text";
 }
 
+namespace {
+
+constexpr size_t MiB = 1024 * 1024;
+
+std::string Paragraph(const std::string& text) {
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p><w:r><w:t>)" +
+           text + "</w:t></w:r></w:p></w:body></w:document>";
+}
+
+// A source and the cause its failure names.
+struct TRefused {
+    std::string path, cause;
+};
+
+// Packages a few hundred kilobytes small that expand to hundreds of
+// megabytes, in dir's "in".
+std::vector<TRefused> MakeBombs(const TempDir& dir) {
+    // Text of one run, a thousandfold smaller compressed; its sizes in
+    // ZIP64 fields, as a package past 4 GiB has them.
+    WriteDocxParts("text", Paragraph(std::string(100 * MiB, 'a')), dir);
+    const fs::path text = dir.Path("in/text-bomb.docx");
+    ZipFolder(dir.Path("text"), text, dir, "-fz");
+    // Many parts, none of them large.
+    WriteDocxParts("parts", Paragraph("parts"), dir);
+    for (int i = 0; i < 80; ++i) dir.Write("parts/word/media/" + std::to_string(i) + ".bin", std::string(MiB, '\0'));
+    const fs::path parts = dir.Path("in/parts-bomb.docx");
+    ZipFolder(dir.Path("parts"), parts, dir);
+    // One part larger than the engine can hold, in a package large enough
+    // for it in proportion; streamed in, it ends in ZIP64 records.
+    WriteDocxParts("huge", Paragraph("huge"), dir);
+    dir.Write("huge/word/media/noise.bin", Garbage(9 * MiB, 5));
+    const fs::path huge = dir.Path("in/huge-part.docx");
+    ZipFolder(dir.Path("huge"), huge, dir);
+    Run({"sh", "-c", "head -c " + std::to_string(520 * MiB) + " /dev/zero | zip -1 -q '" + huge.string() + "' -"}, dir);
+    return {{text.string(), "whose parts expand to 100.0 MiB, past the 64.0 MiB it may"},
+            {parts.string(), "whose parts expand to 80.0 MiB, past the 64.0 MiB it may"},
+            {huge.string(), "whose part - expands to 520.0 MiB, past the 512.0 MiB any one part may"}};
+}
+
+// A sparse file in dir's "in" of size bytes that starts with head.
+std::string SparseFile(const std::string& name, const std::string& head, off_t size, const TempDir& dir) {
+    const fs::path path = dir.Write("in/" + name, head);
+    fs::resize_file(path, static_cast<uintmax_t>(size));
+    return path.string();
+}
+
+// Files of gigabytes, sparse, that cost nothing to make.
+std::vector<TRefused> MakeHugeFiles(const TempDir& dir) {
+    constexpr off_t GiB = off_t{1} << 30;
+    return {{SparseFile("zeros.doc", "", GiB, dir), "is no document: it is neither a Word, RTF or ZIP file nor text"},
+            {SparseFile("huge.rtf", "{\\rtf1 ", 8 * GiB, dir), "is larger than 2 GiB"},
+            {SparseFile("huge.docx", "PK\x03\x04", 2 * GiB + 1, dir), "is larger than 2 GiB"}};
+}
+
+}  // namespace
+
+// Packages that expand past what a document's would, files that are no
+// document and files too large for one each fail their InsertFile alone,
+// with the cause, before an engine reads them: one that did would take
+// longer than its call's bound, or die of it and take the merge along.
+TEST(EngineFaults, HugeInputsFailAloneBeforeAnEngineReadsThem) {
+    const TCallBound bound(20s);
+    TempDir dir;
+    std::vector<TRefused> bombs = MakeBombs(dir);
+    for (TRefused& huge : MakeHugeFiles(dir)) bombs.push_back(std::move(huge));
+    std::vector<std::string> markers, paths;
+    for (size_t i = 0; i <= bombs.size(); ++i) {
+        markers.push_back("between-" + std::to_string(i));
+        paths.push_back(MakeDocs({{markers.back() + ".doc", "<p>" + markers.back() + "</p>"}}, dir.Path("in"), dir)[0]);
+        if (i < bombs.size()) paths.push_back(bombs[i].path);
+    }
+    const auto failed = Merge(paths, dir.Path("result.doc"));
+    ASSERT_EQ(bombs.size(), failed.size());
+    for (size_t i = 0; i < bombs.size(); ++i) {
+        EXPECT_EQ(bombs[i].path, failed[i].first);
+        EXPECT_NE(std::string::npos, failed[i].second.find(bombs[i].cause)) << failed[i].second;
+    }
+    ExpectInOrder(markers, DocText(dir.Path("result.doc"), dir));
+}
+
 // Each engine (those that prepare sources too) listens on a pipe named by
 // 128 random bits, so that nobody can guess it to call into the engine, and
 // keeps its profile private.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,6 +193,45 @@ TEST_P(MergeRun, HoldsTheReadableDocumentsInOrderOnePageEach) {
     ExpectInOrder(markers, DocText(asked, dir));
     fs::copy_file(asked, dir.Path("result.doc"));
     EXPECT_EQ(static_cast<int>(markers.size()), PdfPages(dir.Path("result.doc"), dir));
+}
+
+namespace {
+
+// A result saved under the user's umask: new, or over a file of the mode given.
+struct TResultMode {
+    const char* title;
+    mode_t umask;
+    std::optional<mode_t> existing;
+    mode_t expected;
+};
+
+void PrintTo(const TResultMode& mode, std::ostream* out) { *out << mode.title; }
+
+class ResultMode : public ::testing::TestWithParam<TResultMode> {};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(WordServer, ResultMode,
+                         ::testing::Values(TResultMode{"New", 027, std::nullopt, 0640},
+                                           TResultMode{"Replacing", 077, 0664, 0664}),
+                         [](const ::testing::TestParamInfo<TResultMode>& info) { return info.param.title; });
+
+// The engine makes its own files for the user alone; the result is the
+// user's document, and gets the mode any program of the user's would give it.
+TEST_P(ResultMode, IsTheUsersAsAnyOtherFile) {
+    TempDir dir;
+    const auto docs = MakeDocs({{"a.doc", "<p>mode-words</p>"}}, dir.Path("in"), dir);
+    const fs::path result = dir.Path("result.doc");
+    if (GetParam().existing) {
+        dir.Write("result.doc");
+        fs::permissions(result, static_cast<fs::perms>(*GetParam().existing));
+    }
+    const mode_t saved = umask(GetParam().umask);
+    MergeDocuments({docs[0].string()}, result.string());
+    umask(saved);
+    struct stat status {};
+    ASSERT_EQ(0, stat(result.c_str(), &status));
+    EXPECT_EQ(GetParam().expected, status.st_mode & 07777) << std::oct << (status.st_mode & 07777);
 }
 
 // A page break makes its page whatever follows it: a document, which

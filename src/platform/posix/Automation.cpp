@@ -23,6 +23,10 @@ String ModulePath(const String& file) {
 
 }  // namespace
 
+const bool SystemCallsCompleteOnReturn = true;
+const char* const SystemServerName = "LibreOffice Writer";
+const char* const SystemServerAdvice = "установите пакет libreoffice-writer";
+
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     if (AnsiLowerCase(progId) != "word.application") throw EOleError("Invalid class string: " + progId);
     return ModuleServer(ModulePath("quirebind-word.so"), "Word.Application")();

@@ -1,12 +1,15 @@
 #include "Files.h"
 
+#include "DocumentNames.h"
 #include "NameMatch.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -160,6 +163,38 @@ bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity&
     struct stat st {};
     return fstatat(dirfd(search.dir), rec.Name.c_str(), &st, 0) == 0 && st.st_dev == file.Device &&
            st.st_ino == file.Inode;
+}
+
+TFolderWrite FolderWrite(const String& folder) {
+    String probe = folder + (folder.ends_with('/') ? "" : "/") + ".quirebind-probe-XXXXXX";
+    const int file = mkstemp(probe.data());
+    if (file < 0) return errno == ENOSPC || errno == EDQUOT ? TFolderWrite::Full : TFolderWrite::Denied;
+    close(file);
+    unlink(probe.c_str());
+    struct statvfs space;
+    if (statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0) return TFolderWrite::Full;
+    return TFolderWrite::Possible;
+}
+
+bool FileReadable(const String& path) {
+    // Not held up by a FIFO that has no writer.
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) return false;
+    close(file);
+    return true;
+}
+
+bool FileHeldElsewhere(const String& path) {
+    const size_t slash = path.rfind('/');
+    const String folder = slash == String::npos ? String() : path.substr(0, slash + 1);
+    return FileExists(folder + OfficeLockName(path.substr(slash + 1)));
+}
+
+String ExpandFileName(const String& path) {
+    if (path.starts_with('/')) return path;
+    const std::unique_ptr<char, decltype(&free)> folder(getcwd(nullptr, 0), &free);
+    if (!folder) throw EOSError("getcwd", errno);
+    return String(folder.get()) + "/" + path;
 }
 
 bool DirectoryExists(const String& path) {

@@ -4,9 +4,8 @@
 
 #include <QLocale>
 
-#include <cstring>
+#include <algorithm>
 
-EOSError::EOSError(const String& operation, int error)
-    : Exception(operation + ": " + std::strerror(error)), code(error) {}
+std::vector<String> ProgramArguments(int argc, char* argv[]) { return {argv + std::min(argc, 1), argv + argc}; }
 
 String AnsiLowerCase(const String& s) { return FromQ(QLocale().toLower(ToQ(s))); }

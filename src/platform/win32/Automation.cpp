@@ -204,14 +204,20 @@ Variant TDispatchObject::Invoke(const String& member, TInvokeKind kind, std::vec
 
 }  // namespace
 
+const bool SystemCallsCompleteOnReturn = false;
+const char* const SystemServerName = "Microsoft Word";
+const char* const SystemServerAdvice = "установите Microsoft Word 97 или новее";
+
 std::shared_ptr<TAutomationObject> CreateSystemObject(const String& progId) {
     CLSID clsid;
-    if (FAILED(CLSIDFromProgID(Wide(progId).c_str(), &clsid))) throw EOleError("Invalid class string: " + progId);
+    // Word's class is registered by its setup: without it Word is not there.
+    if (FAILED(CLSIDFromProgID(Wide(progId).c_str(), &clsid))) throw EServerMissing("Invalid class string: " + progId);
     const std::shared_ptr<TBusyFilter> busyFilter = HoldBusyFilter();  // for a server that is busy starting
     IDispatch* dispatch = nullptr;
     const HRESULT hr = CallRetryingRejections(*busyFilter, [&] {
         return CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dispatch));
     });
+    if (hr == REGDB_E_CLASSNOTREG) throw EServerMissing(progId + ": " + Reason(hr));
     if (FAILED(hr)) throw EOleError(progId + ": " + Reason(hr));
     return std::make_shared<TDispatchObject>(dispatch);
 }

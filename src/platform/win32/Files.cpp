@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include "DocumentNames.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -80,6 +81,51 @@ bool FoundFileIs(const TSearchRec& rec, const String& path, const TFileIdentity&
 
 const char PathDelim = '\\';
 const char* const PathDelimiters = "\\:";
+
+TFolderWrite FolderWrite(const String& folder) {
+    const std::wstring where = Wide(folder);
+    wchar_t probe[MAX_PATH];
+    if (!GetTempFileNameW(where.c_str(), L"qb", 0, probe))
+        return GetLastError() == ERROR_DISK_FULL ? TFolderWrite::Full : TFolderWrite::Denied;
+    DeleteFileW(probe);
+    ULARGE_INTEGER available{};
+    if (GetDiskFreeSpaceExW(where.c_str(), &available, nullptr, nullptr) && available.QuadPart == 0)
+        return TFolderWrite::Full;
+    return TFolderWrite::Possible;
+}
+
+bool FileReadable(const String& path) {
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+bool FileHeldElsewhere(const String& path) {
+    const size_t delimiter = path.find_last_of(PathDelimiters);
+    const String folder = delimiter == String::npos ? String() : path.substr(0, delimiter + 1);
+    if (FileExists(folder + OfficeLockName(path.substr(delimiter + 1)))) return true;
+    // Sharing reading alone, the open fails while another program has the
+    // file open for writing, as Word has its documents.
+    const HANDLE file =
+        CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+String ExpandFileName(const String& path) {
+    const std::wstring relative = Wide(path);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = GetFullPathNameW(relative.c_str(), length, full.data(), nullptr);
+    }
+    if (length == 0) throw EOSError("GetFullPathNameW", static_cast<int>(GetLastError()));
+    full.resize(length);
+    return Narrow(full);
+}
 
 bool DirectoryExists(const String& path) {
     if (path.empty()) return false;

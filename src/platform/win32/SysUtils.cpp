@@ -3,9 +3,19 @@
 #include "WideText.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 EOSError::EOSError(const String& operation, int error)
     : Exception(operation + ": " + SystemMessage(static_cast<unsigned long>(error))), code(error) {}
+
+std::vector<String> ProgramArguments(int, char*[]) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<String> texts;
+    for (int i = 1; i < count; ++i) texts.push_back(Narrow(arguments[i]));
+    LocalFree(arguments);
+    return texts;
+}
 
 String AnsiLowerCase(const String& s) {
     std::wstring text = Wide(s);

@@ -10,6 +10,9 @@
 
 TApplication* Application = nullptr;
 
+// The desktop is always there for a program Windows starts.
+bool DisplayAvailable() { return true; }
+
 struct TNativeApplication {
     HRESULT com = E_FAIL;
 };

@@ -11,6 +11,8 @@ extern "C" __attribute__((visibility("default"))) TAutomationObject* QuirebindCr
     if (!SameName(name, "Word.Application")) throw EOleError("Invalid class string: " + name);
     try {
         return new TWordApplication(std::make_shared<TWordSession>());
+    } catch (const EServerMissing& e) {
+        throw EServerMissing(name + ": " + e.what());
     } catch (const css::uno::Exception&) {
         throw EOleError(name + ": cannot connect to the engine: " + CaughtUnoError());
     } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 #include "engine/EngineProcess.h"
 
+#include "engine/EngineSettings.h"
 #include "engine/TempFolders.h"
+#include "Automation.h"
 #include "uno/UnoText.h"
 
 #include <dlfcn.h>
@@ -54,7 +56,7 @@ String FindSoffice() {
         start = end + 1;
     }
     if (access(InstalledSoffice, X_OK) == 0) return InstalledSoffice;
-    throw Exception(String("LibreOffice is not installed: no soffice on PATH nor at ") + InstalledSoffice);
+    throw EServerMissing(String("LibreOffice is not installed: no soffice on PATH nor at ") + InstalledSoffice);
 }
 
 THeldFolder MakeProfile(TEngineRole role) {
@@ -81,23 +83,6 @@ int HighCopy(int fd) {
     const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 10);
     if (copy < 0) throw Exception(String("cannot pass a descriptor to the engine's watcher: ") + std::strerror(errno));
     return copy;
-}
-
-// Settings the engine starts with. Copies of sources are stored on the way
-// to the target, and a thumbnail of each would only cost time. A document
-// stored keeps its links as it holds them, rather than rewritten relative
-// to where it goes: an absolute link of a source stays as it was.
-void WriteSettings(const String& profile) {
-    const String user = profile + "/user";
-    if (mkdir(user.c_str(), 0700) != 0) throw Exception("cannot create " + user + ": " + std::strerror(errno));
-    std::ofstream file(user + "/registrymodifications.xcu");
-    file << R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="GenerateThumbnail" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="FileSystem" oor:op="fuse"><value>false</value></prop></item>
-</oor:items>
-)";
-    if (!file.flush()) throw Exception("cannot write the engine's settings in " + user);
 }
 
 void RemoveQuietly(const String& folder) {
@@ -181,7 +166,20 @@ struct TSpawnSettings {
     TSpawnSettings& operator=(const TSpawnSettings&) = delete;
 };
 
+// Read where it can be read without changing it, which umask() cannot
+// do while other threads may make files; 077 when it cannot be read.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    for (String line; std::getline(status, line);)
+        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    return 077;
+}
+
 }  // namespace
+
+// A mode that cannot be set leaves the file the user's alone, which is no
+// reason to fail what made it.
+void GiveUsersMode(const String& path) { chmod(path.c_str(), 0666 & ~ProcessUmask()); }
 
 TEngineProcess::TEngineProcess(TEngineRole role) : pipeName("quirebind-" + RandomHex(16)) {
     ReapLeftEngines();

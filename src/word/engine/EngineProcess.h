@@ -18,6 +18,10 @@
 // makes copies of sources ahead and never shows anything.
 enum class TEngineRole { Main, Preparing };
 
+// The engine makes its files for this user alone; a file it made new for
+// the user at path gets the mode this process's umask gives new files.
+void GiveUsersMode(const String& path);
+
 class TEngineProcess {
 public:
     // Removes what engines of owners that have ended left, then starts

@@ -71,8 +71,12 @@ bool StartedByTheModule(const TArguments& arguments) {
 }
 
 // The engine keeps the profile's lock but not the lifeline, and starts
-// with no signal blocked.
+// with no signal blocked. What it makes is its user's alone: osl makes the
+// sockets of its pipes (the one the module connects to and the office's
+// own, which takes command lines) in /tmp with the umask as it finds it, and
+// no setting of the engine's places them anywhere else.
 pid_t StartEngine(std::vector<char*>& argv) {
+    umask(077);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, Lifeline);

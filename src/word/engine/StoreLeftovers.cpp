@@ -2,6 +2,7 @@
 
 #include "engine/TempFolders.h"
 #include "uno/UnoText.h"
+#include "DocumentNames.h"
 
 #include <osl/file.hxx>
 #include <pwd.h>
@@ -30,7 +31,7 @@ constexpr size_t UserField = 1, HostField = 2, ProfileField = 4;
 
 String LockPath(const String& document) {
     const fs::path at(document);
-    return (at.parent_path() / (".~lock." + at.filename().string() + "#")).string();
+    return (at.parent_path() / OfficeLockName(at.filename().string())).string();
 }
 
 std::vector<String> Fields(const String& content) {

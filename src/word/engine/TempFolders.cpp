@@ -15,10 +15,6 @@ namespace {
 constexpr const char* PipeFolder = "/tmp";
 constexpr const char* PipeNameFile = "/quirebind-pipe";  // in the profile
 
-String SocketPath(const String& pipeName) {
-    return PipeFolder + ("/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName);
-}
-
 // The office names it by the MD5 of its profile's URL as UTF-16 code
 // units, in hexadecimal without leading zeros.
 String InstancePipeName(const String& profile) {
@@ -48,9 +44,9 @@ String TempFolder() { return std::filesystem::temp_directory_path().string(); }
 void RemovePipesOf(const String& folder) {
     String pipeName;
     if (!(std::ifstream(folder + PipeNameFile) >> pipeName)) return;
-    if (IsPipeName(pipeName)) RemoveSocket(SocketPath(pipeName));
+    if (IsPipeName(pipeName)) RemoveSocket(PipeSocket(pipeName));
     try {
-        RemoveSocket(SocketPath(InstancePipeName(folder)));
+        RemoveSocket(PipeSocket(InstancePipeName(folder)));
     } catch (const Exception&) {
         // A path with no file URL has no office pipe either.
     }
@@ -74,8 +70,12 @@ private:
 
 }  // namespace
 
+String PipeSocket(const String& pipeName) {
+    return PipeFolder + ("/OSL_PIPE_" + std::to_string(getuid()) + "_" + pipeName);
+}
+
 std::vector<String> PipeSockets(const String& profile, const String& pipeName) {
-    return {SocketPath(pipeName), SocketPath(InstancePipeName(profile))};
+    return {PipeSocket(pipeName), PipeSocket(InstancePipeName(profile))};
 }
 
 void RecordPipeName(const String& profile, const String& pipeName) {

@@ -6,6 +6,10 @@
 
 #include <vector>
 
+// The socket of the UNO pipe of that name, in the folder where osl keeps
+// them.
+String PipeSocket(const String& pipeName);
+
 // The sockets of an engine's UNO pipes, in the folder where osl keeps them:
 // the one the module connects to, and the one the office makes for its
 // profile to find a running instance.

@@ -1,6 +1,7 @@
 #include "sources/FlatCopy.h"
 
 #include "odf/OleLinks.h"
+#include "sources/PackageExpansion.h"
 #include "sources/SourceFormat.h"
 #include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
@@ -24,6 +25,9 @@
 using namespace css;
 
 namespace {
+
+// Past any word-processing document; the engine would read it whole.
+constexpr off_t LargestSource = off_t{2} << 30;
 
 struct TRemovedFile {
     String path;
@@ -125,6 +129,10 @@ TFileState InsertableFile(const String& path) {
     if (stat(path.c_str(), &status) != 0) throw Exception(path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode)) throw Exception(path + " is not a file");
     if (status.st_size == 0) throw Exception(path + " is empty");
+    if (status.st_size > LargestSource)
+        throw Exception(path + " is larger than " + std::to_string(LargestSource >> 30) + " GiB, more than any document");
+    CheckKnownKind(path);
+    CheckPackageExpansion(path, static_cast<uint64_t>(status.st_size));
     return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 

@@ -19,7 +19,9 @@ struct TFileState {
 };
 
 // The state of path; Exception when it is no file that can be inserted
-// (missing, a folder, a device, empty).
+// (missing, a folder, a device, empty, past 2 GiB, of no kind the engine
+// reads documents of, a package that expands too far: see SourceFormat.h
+// and PackageExpansion.h). No engine has read it yet.
 TFileState InsertableFile(const String& path);
 
 // Loads path in the engine of context read-only and with macros off, as a

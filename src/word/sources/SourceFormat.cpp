@@ -84,3 +84,9 @@ void CheckReadAsWhatItIs(const String& path, const uno::Reference<frame::XModel>
         throw Exception(path + " is no document the engine can read: it is not text, and only the engine's \"" +
                         FromUno(filter) + "\" filter took it");
 }
+
+void CheckKnownKind(const String& path) {
+    const String head = Head(path);
+    if (!StartsWithAny(head, DocumentSignatures) && !IsText(head))
+        throw Exception(path + " is no document: it is neither a Word, RTF or ZIP file nor text");
+}

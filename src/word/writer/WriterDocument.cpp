@@ -1,5 +1,6 @@
 #include "writer/WriterDocument.h"
 
+#include "engine/EngineProcess.h"
 #include "engine/StoreLeftovers.h"
 #include "engine/TempFolders.h"
 #include "odf/OdfPackage.h"
@@ -375,8 +376,11 @@ void TWriterDocument::SaveAsWord97(const String& path) {
     KeepHeaderlessPages(Model());
     RemoveStaleLock(path);
     const TStoreLeftovers leftovers(path, profile);
+    // The engine keeps the mode of a file it replaces.
+    const bool existed = access(path.c_str(), F_OK) == 0;
     try {
         storable->storeAsURL(FileUrl(path), StoreOptions("MS Word 97"));
+        if (!existed) GiveUsersMode(path);
         struct stat status;
         if (stat(path.c_str(), &status) == 0) savedAs = std::pair(status.st_dev, status.st_ino);
     } catch (...) {

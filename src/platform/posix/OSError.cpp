@@ -1,0 +1,6 @@
+#include "SysUtils.h"
+
+#include <cstring>
+
+EOSError::EOSError(const String& operation, int error)
+    : Exception(operation + ": " + std::strerror(error)), code(error) {}
