@@ -49,6 +49,16 @@ std::string Lines(int count) {
     return lines;
 }
 
+// A page style of its own (which the engine has none of) whose footer shows
+// the author in a field fixed to the author's name.
+const std::string FixedAuthor =
+    FlatOdfOpening(R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0")") +
+    R"(<office:meta><meta:initial-creator>Jane Doe</meta:initial-creator></office:meta>
+<office:automatic-styles><style:style style:name="P1" style:family="paragraph" style:master-page-name="Signed"/>
+<style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/></style:page-layout></office:automatic-styles>
+<office:master-styles><style:master-page style:name="Signed" style:page-layout-name="Page"><style:footer><text:p>Written by <text:initial-creator text:fixed="true">Jane Doe</text:initial-creator></text:p></style:footer></style:master-page></office:master-styles>
+<office:body><office:text><text:p text:style-name="P1">Signed below</text:p></office:text></office:body></office:document>)";
+
 const std::string Table = R"(<table:table table:name="T"><table:table-column table:number-columns-repeated="2"/>
 <table:table-row><table:table-cell><text:p>cell-a1</text:p></table:table-cell><table:table-cell><text:p>cell-b1</text:p></table:table-cell></table:table-row>
 </table:table>)";
@@ -136,6 +146,18 @@ TEST(MergedLook, LinesMeasuredWithTheFirstSourcesMetrics) {
     ASSERT_EQ(3u, rows.size());
     EXPECT_TRUE(rows[1].merged.Kept()) << "the second source, measured as the first: " << rows[1].merged.miss;
     EXPECT_TRUE(rows[2].otherMetrics) << "the last source's metrics are the first's";
+}
+
+// A field fixed to what it shows keeps it after a Word file, whose
+// properties are not the source's.
+TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {
+    if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    TempDir dir;
+    Convert({dir.Write("fodt/fixed-author.fodt", FixedAuthor)}, "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({Corpus / "good/simple.doc", dir.Path("in/fixed-author.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
 }
 
 TEST(MergedLook, EveryCorpusFileLooksAsAlone) {

@@ -2,6 +2,7 @@
 
 #include "odf/DefaultStyles.h"
 #include "odf/DefaultTabStops.h"
+#include "odf/FixedFields.h"
 #include "odf/FlatOdf.h"
 #include "odf/ImageFallbacks.h"
 #include "odf/ParagraphSpacing.h"
@@ -22,6 +23,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     if (ownAdds && targetAdds) KeepParagraphSpacing(odf, *ownAdds, *targetAdds);
     StateImpliedDefaults(odf);
     DropImageFallbacks(odf);
+    FixFieldsAsText(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);
