@@ -34,6 +34,7 @@ std::string Fodt(const TMade& made) {
 <office:styles><style:default-style style:family="paragraph">)" +
            made.defaults + R"(</style:default-style></office:styles>
 <office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style>
+<style:style style:name="Wide" style:family="paragraph"><style:paragraph-properties fo:margin-top="2cm"/></style:style>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )" +
            made.margins + R"(/></style:page-layout></office:automatic-styles>
 <office:master-styles><style:master-page style:name="Standard" style:page-layout-name="Page">)" +
@@ -72,7 +73,8 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // than Word's default distance of a header from the page's edge, and whose
 // text reaches the bottom; one whose paragraphs are apart by the larger of
 // the spacing below one and above the next rather than by both, as the
-// others are; one beginning and ending in a section.
+// others are, and one more such whose third paragraph is spaced wider
+// above than its second below; one beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
     {"spaced.doc", Fodt({.body = R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)"})},
     {"table-first.doc", Fodt({.body = Table + "<text:p>Below the table</text:p>"})},
@@ -96,6 +98,13 @@ const std::pair<const char*, std::string> MadeSources[] = {
      Fodt({.body = R"(<text:p text:style-name="Spaced">Spaced words</text:p><text:p text:style-name="Spaced">Spaced again</text:p>)"
                    R"(<text:p>Unspaced words</text:p>)",
            .settings = R"(<config:config-item config:name="AddParaTableSpacing" config:type="boolean">false</config:config-item>)"})},
+    {"larger-spacing-wide.doc",
+     Fodt({.body = R"(<text:p text:style-name="Spaced">Spaced words</text:p><text:p text:style-name="Spaced">Spaced again</text:p>)"
+                   R"(<text:p text:style-name="Wide">Wide words</text:p>)",
+           // Lines measured and as high as the others', so that only the spacing may move them.
+           .settings = R"(<config:config-item config:name="AddParaTableSpacing" config:type="boolean">false</config:config-item>)"
+                       R"(<config:config-item config:name="PrinterIndependentLayout" config:type="string">high-resolution</config:config-item>)"
+                       R"(<config:config-item config:name="AddExternalLeading" config:type="boolean">true</config:config-item>)"})},
     {"section.doc", Fodt({.body = R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)"})},
 };
 

@@ -143,9 +143,13 @@ void KeepParagraphSpacing(TFlatOdf& odf, bool ownAdds, bool targetAdds) {
     Flows(odf.text, run, runs);
     runs.push_back(std::move(run));
     TRespacer respacer(odf);
-    for (const auto& paragraphs : runs)
+    for (const auto& paragraphs : runs) {
+        // Their styles as the source has them: a paragraph respaced has one
+        // the index does not know, and its own spacing below still counts.
+        std::vector<pugi::xml_node> own;
+        for (pugi::xml_node paragraph : paragraphs) own.push_back(styles.Of(paragraph));
         for (size_t i = 1; i < paragraphs.size(); ++i) {
-            const pugi::xml_node before = styles.Of(paragraphs[i - 1]), style = styles.Of(paragraphs[i]);
+            const pugi::xml_node before = own[i - 1], style = own[i];
             const std::string named = styles.NamedStyle(style);
             // Spacing above at the top of a page is the paragraph's own either way.
             if (OneOf(styles.Property(before, "fo:break-after").c_str(), {"page", "column"}) ||
@@ -162,4 +166,5 @@ void KeepParagraphSpacing(TFlatOdf& odf, bool ownAdds, bool targetAdds) {
             const double top = targetAdds ? std::max(0.0, *above - *below) : *above + *below;
             if (std::abs(top - *above) > 1e-4) respacer.Set(paragraphs[i], style, styles.Automatic(style), named, top);
         }
+    }
 }

@@ -43,6 +43,8 @@ TEST(KeepParagraphSpacingTest, SecondParagraphKeepsItsSpace) {
         {R"(<text:p text:style-name="Spaced">a</text:p><text:p text:style-name="Spaced">b</text:p>)", false, true, 0},
         // Through an automatic style, whose look the copy keeps, and the defaults.
         {R"(<text:p>a</text:p><text:p text:style-name="P1">b</text:p>)", false, true, 0.8},
+        // After a paragraph respaced, whose spacing below still counts: 0.6 cm of Spaced's.
+        {R"(<text:p text:style-name="Spaced">x</text:p><text:p text:style-name="Tall">a</text:p><text:p>b</text:p>)", true, false, 0.6},
         // The same rule: nothing changes.
         {R"(<text:p text:style-name="Spaced">a</text:p><text:p text:style-name="Tall">b</text:p>)", true, true, 1},
         // A paragraph that starts a page keeps its own.
