@@ -16,10 +16,11 @@ namespace fs = std::filesystem;
 const fs::path Corpus = QB_CORPUS;
 
 // A source made here: its default paragraph style's properties, its body,
-// its page's margins, what its master page holds (headers, footers) and
-// its document-wide settings (config:config-item elements).
+// its page's margins, what its master page holds (headers, footers), its
+// document-wide settings (config:config-item elements) and its styles
+// besides the defaults.
 struct TMade {
-    std::string defaults = "", body = "", margins = "", master = "", settings = "";
+    std::string defaults = "", body = "", margins = "", master = "", settings = "", styles = "";
 };
 
 std::string Fodt(const TMade& made) {
@@ -32,7 +33,7 @@ std::string Fodt(const TMade& made) {
                           R"(xmlns:ooo="http://openoffice.org/2004/office")") +
            settings + R"(
 <office:styles><style:default-style style:family="paragraph">)" +
-           made.defaults + R"(</style:default-style></office:styles>
+           made.defaults + "</style:default-style>" + made.styles + R"(</office:styles>
 <office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style>
 <style:style style:name="Wide" style:family="paragraph"><style:paragraph-properties fo:margin-top="2cm"/></style:style>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )" +
@@ -60,6 +61,19 @@ const std::string FixedAuthor =
 <office:master-styles><style:master-page style:name="Signed" style:page-layout-name="Page"><style:footer><text:p>Written by <text:initial-creator text:fixed="true">Jane Doe</text:initial-creator></text:p></style:footer></style:master-page></office:master-styles>
 <office:body><office:text><text:p text:style-name="P1">Signed below</text:p></office:text></office:body></office:document>)";
 
+// Headings numbered 1, 1.1 and 2 by the outline, as a Word file's numbered
+// headings come from the engine.
+const std::string NumberedHeadings = Fodt(
+    {.body = R"(<text:h text:style-name="Heading_20_1" text:outline-level="1">Aims</text:h><text:p>Why</text:p>)"
+             R"(<text:h text:style-name="Heading_20_2" text:outline-level="2">Scope</text:h>)"
+             R"(<text:h text:style-name="Heading_20_1" text:outline-level="1">Plan</text:h>)",
+     .styles = R"(<style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:default-outline-level="1"/>)"
+               R"(<style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph" style:default-outline-level="2"/>)"
+               R"(<text:outline-style style:name="Outline">)"
+               R"(<text:outline-level-style text:level="1" style:num-format="1" style:num-suffix="."/>)"
+               R"(<text:outline-level-style text:level="2" style:num-format="1" style:num-suffix="." text:display-levels="2"/>)"
+               "</text:outline-style>"});
+
 const std::string Table = R"(<table:table table:name="T"><table:table-column table:number-columns-repeated="2"/>
 <table:table-row><table:table-cell><text:p>cell-a1</text:p></table:table-cell><table:table-cell><text:p>cell-b1</text:p></table:table-cell></table:table-row>
 </table:table>)";
@@ -74,7 +88,8 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // text reaches the bottom; one whose paragraphs are apart by the larger of
 // the spacing below one and above the next rather than by both, as the
 // others are, and one more such whose third paragraph is spaced wider
-// above than its second below; one beginning and ending in a section.
+// above than its second below; one whose headings are numbered; one
+// beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
     {"spaced.doc", Fodt({.body = R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)"})},
     {"table-first.doc", Fodt({.body = Table + "<text:p>Below the table</text:p>"})},
@@ -105,6 +120,7 @@ const std::pair<const char*, std::string> MadeSources[] = {
            .settings = R"(<config:config-item config:name="AddParaTableSpacing" config:type="boolean">false</config:config-item>)"
                        R"(<config:config-item config:name="PrinterIndependentLayout" config:type="string">high-resolution</config:config-item>)"
                        R"(<config:config-item config:name="AddExternalLeading" config:type="boolean">true</config:config-item>)"})},
+    {"numbered-headings.doc", NumberedHeadings},
     {"section.doc", Fodt({.body = R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)"})},
 };
 

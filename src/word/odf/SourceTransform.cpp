@@ -5,6 +5,7 @@
 #include "odf/FixedFields.h"
 #include "odf/FlatOdf.h"
 #include "odf/ImageFallbacks.h"
+#include "odf/OutlineLists.h"
 #include "odf/ParagraphSpacing.h"
 #include "odf/StyleNaming.h"
 #include "odf/TextEdges.h"
@@ -24,6 +25,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     StateImpliedDefaults(odf);
     DropImageFallbacks(odf);
     FixFieldsAsText(odf);
+    OutlineAsList(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);
