@@ -173,6 +173,28 @@ TEST(MergedLook, LinesMeasuredWithTheFirstSourcesMetrics) {
     EXPECT_TRUE(rows[2].otherMetrics) << "the last source's metrics are the first's";
 }
 
+// A source with a footnote and an endnote after another such: a Word file
+// numbers its notes one way throughout and puts all endnotes at its end,
+// so the second's notes are numbered on from the first's and both
+// sources' endnotes go to the end; the rest of each looks as alone.
+TEST(MergedLook, NotesNumberedThroughTheWholeFile) {
+    const auto noted = [](const std::string& words) {
+        return Fodt({.body = "<text:p>" + words +
+                             R"(<text:note text:id="f1" text:note-class="footnote"><text:note-citation>1</text:note-citation>)"
+                             "<text:note-body><text:p>Foot of " + words + "</text:p></text:note-body></text:note>"
+                             R"( ends<text:note text:id="e1" text:note-class="endnote"><text:note-citation>i</text:note-citation>)"
+                             "<text:note-body><text:p>End of " + words + "</text:p></text:note-body></text:note></text:p>" +
+                             Lines(3)});
+    };
+    TempDir dir;
+    Convert({dir.Write("fodt/noted-a.fodt", noted("First words")), dir.Write("fodt/noted-b.fodt", noted("Second words"))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/noted-a.doc"), dir.Path("in/noted-b.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].notes && !rows[1].merged.Kept()) << "the second source's notes are as alone";
+}
+
 // A field fixed to what it shows keeps it after a Word file, whose
 // properties are not the source's.
 TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {

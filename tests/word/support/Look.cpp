@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -86,9 +87,43 @@ int InPlaceMoved(std::vector<TPdfRun> page, const std::vector<TPdfRun>& other, b
     return InPlace(page, other, ignored);
 }
 
+// Whether text is one or more of the marks one after another ("1i": a
+// footnote's and an endnote's).
+bool Marks(const std::string& text, const std::vector<std::string>& marks) {
+    if (text.empty()) return true;
+    return std::any_of(marks.begin(), marks.end(), [&](const std::string& mark) {
+        return !mark.empty() && text.rfind(mark, 0) == 0 && Marks(text.substr(mark.size()), marks);
+    });
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t from = text.find_first_not_of(' '), to = text.find_last_not_of(' ');
+    return from == std::string::npos ? "" : text.substr(from, to - from + 1);
+}
+
+// Whether a run shows notes' marks, or a line of a note's text with or
+// without its mark in front.
+bool NoteRun(const TPdfRun& run, const TNotes& notes) {
+    std::string text = Trimmed(run.text);
+    if (text.empty()) return false;
+    if (Marks(text, notes.marks)) return true;
+    for (const std::string& mark : notes.marks)
+        if (!mark.empty() && text.rfind(mark + " ", 0) == 0) text = Trimmed(text.substr(mark.size()));
+    return std::any_of(notes.paragraphs.begin(), notes.paragraphs.end(),
+                       [&](const std::string& paragraph) { return paragraph.find(text) != std::string::npos; });
+}
+
+// The runs of page in place on other, notes' runs counted as in place.
+int InPlaceButNotes(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other, const TNotes& notes) {
+    std::vector<TPdfRun> rest;
+    std::copy_if(page.begin(), page.end(), std::back_inserter(rest), [&](const TPdfRun& run) { return !NoteRun(run, notes); });
+    std::string ignored;
+    return static_cast<int>(page.size() - rest.size()) + InPlace(rest, other, ignored);
+}
+
 // How a source's pages look in a document holding it from page first
 // (counted from 0) up to, not including, page end.
-TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first, size_t end) {
+TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first, size_t end, const TNotes& notes) {
     TLook look;
     look.pages = alone.Pages();
     look.pagesThere = end - first;
@@ -108,6 +143,7 @@ TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first
         look.inPlaceLowered += InPlaceMoved(alone.runs[page], there.runs[first + page], false);
         std::string ignored;
         look.inPlaceAcross += InPlace(alone.runs[page], there.runs[first + page], ignored, false);
+        look.inPlaceButNotes += InPlaceButNotes(alone.runs[page], there.runs[first + page], notes);
     }
     return look;
 }
@@ -147,6 +183,31 @@ std::vector<std::pair<std::string, std::string>> ReadSettings(const fs::path& fo
                 settings.emplace_back(item.attribute("config:name").value(), item.text().get());
     }
     return settings;
+}
+
+// The text of an ODF paragraph, its spaces and tabs as spaces.
+std::string TextOf(pugi::xml_node node) {
+    std::string text;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata) text += child.value();
+        else if (!std::strcmp(child.name(), "text:s")) text.append(child.attribute("text:c").as_uint(1), ' ');
+        else if (!std::strcmp(child.name(), "text:tab")) text += ' ';
+        else text += TextOf(child);
+    }
+    return text;
+}
+
+// The marks and paragraphs of a flat ODF's footnotes and endnotes.
+TNotes ReadNotes(const fs::path& fodt) {
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(fodt.c_str())) << fodt;
+    TNotes notes;
+    for (const pugi::xpath_node& note : document.select_nodes("//text:note")) {
+        notes.marks.push_back(note.node().child("text:note-citation").text().get());
+        for (const pugi::xpath_node& paragraph : note.node().select_nodes("text:note-body//text:p"))
+            notes.paragraphs.push_back(TextOf(paragraph.node()));
+    }
+    return notes;
 }
 
 std::string Setting(const std::vector<std::pair<std::string, std::string>>& settings, const std::string& name) {
@@ -209,7 +270,7 @@ std::vector<TSourceLayout> LayOut(const std::vector<fs::path>& sources, const Te
         const std::string stem = source.stem().string();
         layouts.push_back({source, ReadPdf(dir.Path("alone") / (stem + ".pdf"), dir),
                            ReadPdf(dir.Path("control-pdf") / ("alone-" + stem + ".pdf"), dir),
-                           ReadSettings(dir.Path("flat") / (stem + ".fodt"))});
+                           ReadSettings(dir.Path("flat") / (stem + ".fodt")), ReadNotes(dir.Path("flat") / (stem + ".fodt"))});
     }
     return layouts;
 }
@@ -227,10 +288,10 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
     for (size_t i = 0; i < sources.size(); ++i) {
         if (!measured[i]) continue;
         const TSourceLayout& source = *sources[i];
-        rows.push_back({source.path.filename().string(), Compare(source.alone, merged, starts[i], starts[i + 1]),
-                        Compare(source.alone, source.control, 0, source.control.Pages()),
+        rows.push_back({source.path.filename().string(), Compare(source.alone, merged, starts[i], starts[i + 1], source.notes),
+                        Compare(source.alone, source.control, 0, source.control.Pages(), source.notes),
                         OtherSettings(source.settings, sources.front()->settings),
-                        Setting(source.settings, Metrics) != Setting(sources.front()->settings, Metrics)});
+                        Setting(source.settings, Metrics) != Setting(sources.front()->settings, Metrics), source.notes.Any()});
     }
     return rows;
 }
@@ -254,6 +315,9 @@ std::string Limit(const TRow& row) {
     if (!row.merged.Kept() && row.otherMetrics)
         return "lines measured with the first source's font metrics, one for the whole Word file: " +
                std::string(row.merged.HeightsOnly() ? "" : "not ") + "off by their heights alone";
+    if (!row.merged.Kept() && row.notes)
+        return "notes numbered through the whole Word file and endnotes at its end: " +
+               std::string(row.merged.NotesOnly() ? "" : "not ") + "off by its notes alone";
     return "";
 }
 
@@ -287,6 +351,10 @@ void ExpectKept(const std::vector<TRow>& rows) {
         if (!row.control.Kept() || row.merged.MirroredOnly()) continue;
         if (!row.merged.Kept() && row.otherMetrics) {
             EXPECT_TRUE(row.merged.HeightsOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
+            continue;
+        }
+        if (!row.merged.Kept() && row.notes) {
+            EXPECT_TRUE(row.merged.NotesOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
             continue;
         }
         EXPECT_EQ(row.merged.pages, row.merged.pagesThere) << row.name << ": pages in the merge";

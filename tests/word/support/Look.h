@@ -33,6 +33,9 @@ struct TLook {
     int inPlaceLowered = 0;
     // In place across the page, whatever their height on it.
     int inPlaceAcross = 0;
+    // In place, the runs of its footnotes and endnotes (their marks and
+    // text) aside.
+    int inPlaceButNotes = 0;
     std::string miss;  // the first run not in place
 
     bool Kept() const { return pages == pagesThere && sameSizes && inPlace * 100 >= runs * 95; }
@@ -43,6 +46,18 @@ struct TLook {
     }
     // Kept but for the heights of its lines.
     bool HeightsOnly() const { return pages == pagesThere && sameSizes && inPlaceAcross * 100 >= runs * 95; }
+    // Kept but for its notes: how notes are numbered and where endnotes go
+    // is set once for a whole Word file (and in the engine, for a whole
+    // document), so a later source's notes count on from the sources
+    // before and every source's endnotes gather at the end of the file.
+    bool NotesOnly() const { return pages == pagesThere && sameSizes && inPlaceButNotes * 100 >= runs * 95; }
+};
+
+// A source's footnotes and endnotes: their marks and the text of each of
+// their paragraphs.
+struct TNotes {
+    std::vector<std::string> marks, paragraphs;
+    bool Any() const { return !marks.empty(); }
 };
 
 // A source laid out alone, straight and through a .doc of its own, and the
@@ -51,6 +66,7 @@ struct TSourceLayout {
     std::filesystem::path path;
     TPdfDocument alone, control;
     std::vector<std::pair<std::string, std::string>> settings;
+    TNotes notes;
 };
 
 // Lays out each of sources alone, a few to an engine call; their file
@@ -66,6 +82,8 @@ struct TRow {
     // source's, the printer's or the engine's own, of which a Word file has
     // one: lines differ in height by a fraction of a point.
     bool otherMetrics;
+    // It has footnotes or endnotes.
+    bool notes;
 };
 
 // Merges the sources in one run as the merge run does and measures each
