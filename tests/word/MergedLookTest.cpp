@@ -78,7 +78,9 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 <table:table-row><table:table-cell><text:p>cell-a1</text:p></table:table-cell><table:table-cell><text:p>cell-b1</text:p></table:table-cell></table:table-row>
 </table:table>)";
 
-// Sources that show each way a part lost its look: one that ends spaced
+// Sources that show each way a part lost its look: one with a comment on a
+// few of its words, after which the next still starts a page of its own;
+// one that ends spaced
 // wide, which the next one's first paragraph must not take; one beginning
 // with a table; one whose defaults make it right-to-left, right-aligned
 // and Hebrew; one whose bare tabs fall every 2 cm where the others' fall
@@ -91,6 +93,9 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // above than its second below; one whose headings are numbered; one
 // beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
+    {"commented.doc",
+     Fodt({.body = R"(<text:p>Before <office:annotation office:name="c1"><dc:creator>Reader</dc:creator><text:p>A remark</text:p>)"
+                   R"(</office:annotation>remarked<office:annotation-end office:name="c1"/> words</text:p><text:p>Its end</text:p>)"})},
     {"spaced.doc", Fodt({.body = R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)"})},
     {"table-first.doc", Fodt({.body = Table + "<text:p>Below the table</text:p>"})},
     {"hebrew.doc", Fodt({.defaults = R"(<style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="end"/>)"

@@ -1,5 +1,6 @@
 #include "odf/SourceTransform.h"
 
+#include "odf/CommentRanges.h"
 #include "odf/DefaultStyles.h"
 #include "odf/DefaultTabStops.h"
 #include "odf/FixedFields.h"
@@ -26,6 +27,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     DropImageFallbacks(odf);
     FixFieldsAsText(odf);
     OutlineAsList(odf);
+    DropCommentRanges(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);
