@@ -200,6 +200,19 @@ TEST(MergedLook, NotesNumberedThroughTheWholeFile) {
     EXPECT_TRUE(rows[1].notes && !rows[1].merged.Kept()) << "the second source's notes are as alone";
 }
 
+// A Word file whose headings, of named styles spaced above and below, are
+// apart by the larger of the two, after a document that adds them: each
+// heading given other spacing above keeps its spacing below.
+TEST(MergedLook, RespacedParagraphsKeepTheirSpacingBelow) {
+    if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    TempDir dir;
+    Convert({dir.Write("fodt/adds.fodt", Fodt({.body = "<text:p>Spaced by both</text:p>"}))}, "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/adds.doc"), Corpus / "more/poi_FloatingPictures.doc"}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
+}
+
 // A field fixed to what it shows keeps it after a Word file, whose
 // properties are not the source's.
 TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {

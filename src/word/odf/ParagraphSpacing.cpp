@@ -90,11 +90,13 @@ class TRespacer {
 public:
     explicit TRespacer(TFlatOdf& odf) : odf(odf) {}
 
-    // style: the paragraph's own, automatic or else named (or none).
-    void Set(pugi::xml_node paragraph, pugi::xml_node style, bool automatic, const std::string& named, double top) {
+    // style: the paragraph's own, automatic or else named (or none);
+    // bottom: the spacing below it has, as it or its parents set it.
+    void Set(pugi::xml_node paragraph, pugi::xml_node style, bool automatic, const std::string& named, double top,
+             const std::string& bottom) {
         const std::string length = Length(top);
         std::string& name = made[{paragraph.attribute("text:style-name").value(), length}];
-        if (name.empty()) name = Make(automatic ? style : pugi::xml_node(), named, length);
+        if (name.empty()) name = Make(automatic ? style : pugi::xml_node(), named, length, bottom);
         if (!paragraph.attribute("text:style-name")) paragraph.append_attribute("text:style-name");
         paragraph.attribute("text:style-name").set_value(name.c_str());
     }
@@ -103,8 +105,11 @@ private:
     TFlatOdf& odf;
     std::map<std::pair<std::string, std::string>, std::string> made;
 
-    // A copy of an automatic style, or else one under the named style.
-    std::string Make(pugi::xml_node automatic, const std::string& named, const std::string& top) {
+    // A copy of an automatic style, or else one under the named style. The
+    // engine holds the spacing above and below as one property, which a
+    // style setting either sets whole: the spacing below is stated too, or
+    // it would be none instead of the parent's.
+    std::string Make(pugi::xml_node automatic, const std::string& named, const std::string& top, const std::string& bottom) {
         pugi::xml_node copy = automatic ? odf.automatic.append_copy(automatic) : odf.automatic.append_child("style:style");
         std::string name;
         for (int n = static_cast<int>(made.size());; ++n) {
@@ -129,6 +134,8 @@ private:
         }
         if (!properties.attribute("fo:margin-top")) properties.append_attribute("fo:margin-top");
         properties.attribute("fo:margin-top").set_value(top.c_str());
+        if (!properties.attribute("fo:margin-bottom"))
+            properties.append_attribute("fo:margin-bottom") = bottom.empty() ? "0cm" : bottom.c_str();
         return name;
     }
 };
@@ -164,7 +171,8 @@ void KeepParagraphSpacing(TFlatOdf& odf, bool ownAdds, bool targetAdds) {
             if (!below || !above || *below <= 0) continue;
             // The space the source had, given under the target's rule.
             const double top = targetAdds ? std::max(0.0, *above - *below) : *above + *below;
-            if (std::abs(top - *above) > 1e-4) respacer.Set(paragraphs[i], style, styles.Automatic(style), named, top);
+            if (std::abs(top - *above) > 1e-4)
+                respacer.Set(paragraphs[i], style, styles.Automatic(style), named, top, styles.Property(style, "fo:margin-bottom"));
         }
     }
 }

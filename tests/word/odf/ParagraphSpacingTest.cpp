@@ -66,4 +66,18 @@ TEST(KeepParagraphSpacingTest, SecondParagraphKeepsItsSpace) {
     }
 }
 
+// The engine sets the spacing above and below as one: a respaced paragraph
+// states the spacing below it inherits, or it would have none.
+TEST(KeepParagraphSpacingTest, RespacedStyleStatesTheSpacingBelow) {
+    const auto odf = ReadFodt({.styles = Styles, .automatic = Automatic,
+                               .text = R"(<text:p text:style-name="Spaced">a</text:p><text:p text:style-name="Tall">b</text:p>)"});
+    KeepParagraphSpacing(*odf, true, false);
+    const std::string style = Selected(*odf, "//office:text//text:p[.='b']/@text:style-name");
+    ASSERT_NE(style, "Tall") << Xml(odf->root);
+    const auto bottom = Centimetres(
+        Selected(*odf, ("//style:style[@style:name='" + style + "']/style:paragraph-properties/@fo:margin-bottom").c_str()).c_str());
+    ASSERT_TRUE(bottom) << Xml(odf->automatic);
+    EXPECT_NEAR(*bottom, 0.6, 1e-3) << Xml(odf->automatic);
+}
+
 }  // namespace
