@@ -17,7 +17,6 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -38,32 +37,32 @@ std::string Read(const fs::path& path) {
     return text.str();
 }
 
-std::string Run(const std::vector<std::string>& argv, const TempDir& scratch) {
+std::string Run(const std::vector<std::string>& argv, const TempDir& scratch, std::chrono::seconds timeout) {
     const fs::path output = scratch.Path("run-output.txt");
     fs::remove(output);
     TChildProcess child(argv, Environment(), output.string());
-    const std::optional<int> status = child.Wait(120s);
+    const std::optional<int> status = child.Wait(timeout);
     const std::string text = Read(output);
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << argv[0] << " failed:\n" << text;
     return text;
 }
 
 void Convert(const std::vector<fs::path>& sources, const std::string& format, const fs::path& folder,
-             const TempDir& scratch) {
+             const TempDir& scratch, std::chrono::seconds timeout) {
     std::vector<std::string> argv = {"soffice", "-env:UserInstallation=file://" + scratch.Path("profile").string(),
                                      "--headless", "--convert-to", format, "--outdir", folder.string()};
     if (sources.front().extension() == ".html") argv.push_back("--infilter=HTML (StarWriter)");
     for (const fs::path& source : sources) argv.push_back(source.string());
-    Run(argv, scratch);
+    Run(argv, scratch, timeout);
 }
 
 std::string DocText(const fs::path& doc, const TempDir& scratch) {
     return Run({"catdoc", "-w", "-d", "utf-8", doc.string()}, scratch);
 }
 
-fs::path Pdf(const fs::path& doc, const TempDir& scratch) {
+fs::path Pdf(const fs::path& doc, const TempDir& scratch, std::chrono::seconds timeout) {
     const fs::path folder = scratch.Path("pdf");
-    Convert({doc}, "pdf", folder, scratch);
+    Convert({doc}, "pdf", folder, scratch, timeout);
     return (folder / doc.stem()).string() + ".pdf";
 }
 
@@ -85,23 +84,42 @@ std::vector<std::pair<double, double>> PdfPageSizes(const fs::path& pdf, int pag
     return sizes;
 }
 
-std::vector<TPdfRun> PdfRuns(const fs::path& pdf, int page, const TempDir& scratch) {
-    const std::string number = std::to_string(page);
-    const std::string xml =
-        Run({"pdftohtml", "-xml", "-i", "-stdout", "-zoom", "1", "-f", number, "-l", number, pdf.string()}, scratch);
+namespace {
+
+// The runs of each page of pdftohtml's XML; fonts are numbered across the
+// whole document, each declared on the first page that uses it.
+std::vector<std::vector<TPdfRun>> ParseRuns(const std::string& xml) {
     std::map<std::string, std::pair<std::string, int>> fonts;
     const std::regex fontspec(R"re(<fontspec id="(\d+)" size="(-?\d+)" family="(?:[A-Z]+\+)?([^"]+)")re");
     for (std::sregex_iterator m(xml.begin(), xml.end(), fontspec), end; m != end; ++m)
         fonts[(*m)[1]] = {(*m)[3], std::stoi((*m)[2])};
-    const std::regex run(R"re(<text top="(-?\d+)" left="(-?\d+)" width="\d+" height="\d+" font="(\d+)">(.*?)</text>)re");
+    const std::regex item(R"re(<page number=|<text top="(-?\d+)" left="(-?\d+)" width="\d+" height="\d+" font="(\d+)">(.*?)</text>)re");
     const std::regex markup("<[^>]+>");
-    std::vector<TPdfRun> runs;
-    for (std::sregex_iterator m(xml.begin(), xml.end(), run), end; m != end; ++m) {
+    std::vector<std::vector<TPdfRun>> pages;
+    for (std::sregex_iterator m(xml.begin(), xml.end(), item), end; m != end; ++m) {
+        if (!(*m)[1].matched) {
+            pages.emplace_back();
+            continue;
+        }
         const auto& font = fonts[(*m)[3]];
-        runs.push_back({std::regex_replace((*m)[4].str(), markup, ""), font.first, font.second, std::stoi((*m)[2]),
-                        std::stoi((*m)[1])});
+        if (!pages.empty())
+            pages.back().push_back({std::regex_replace((*m)[4].str(), markup, ""), font.first, font.second,
+                                    std::stoi((*m)[2]), std::stoi((*m)[1])});
     }
-    return runs;
+    return pages;
+}
+
+}  // namespace
+
+std::vector<TPdfRun> PdfRuns(const fs::path& pdf, int page, const TempDir& scratch) {
+    const std::string number = std::to_string(page);
+    const auto pages = ParseRuns(
+        Run({"pdftohtml", "-xml", "-i", "-stdout", "-zoom", "1", "-f", number, "-l", number, pdf.string()}, scratch));
+    return pages.empty() ? std::vector<TPdfRun>() : pages.front();
+}
+
+std::vector<std::vector<TPdfRun>> PdfRunsByPage(const fs::path& pdf, const TempDir& scratch) {
+    return ParseRuns(Run({"pdftohtml", "-xml", "-i", "-stdout", "-zoom", "1", pdf.string()}, scratch));
 }
 
 std::string PdfText(const fs::path& pdf, int page, const TempDir& scratch) {

@@ -5,6 +5,7 @@
 #include "FlatOdfOpening.h"
 #include "TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,14 +13,16 @@
 std::string Read(const std::filesystem::path& path);
 
 // Runs a program to its end and returns what it wrote; fails the test when
-// it does not end in time or ends in failure.
-std::string Run(const std::vector<std::string>& argv, const TempDir& scratch);
+// it does not end within timeout or ends in failure.
+std::string Run(const std::vector<std::string>& argv, const TempDir& scratch,
+                std::chrono::seconds timeout = std::chrono::seconds(120));
 
 // Converts sources with an soffice of the test's own, separate from the
 // server's engine, into folder. HTML is read as a Writer document, not a
 // web page.
 void Convert(const std::vector<std::filesystem::path>& sources, const std::string& format,
-             const std::filesystem::path& folder, const TempDir& scratch);
+             const std::filesystem::path& folder, const TempDir& scratch,
+             std::chrono::seconds timeout = std::chrono::seconds(120));
 
 // A Word 97 document in folder for each (file name, HTML body).
 std::vector<std::filesystem::path> MakeDocs(const std::vector<std::pair<std::string, std::string>>& docs,
@@ -43,7 +46,8 @@ std::string DocText(const std::filesystem::path& doc, const TempDir& scratch);
 int PdfPages(const std::filesystem::path& doc, const TempDir& scratch);
 
 // A document converted to PDF by the test's own engine, in scratch.
-std::filesystem::path Pdf(const std::filesystem::path& doc, const TempDir& scratch);
+std::filesystem::path Pdf(const std::filesystem::path& doc, const TempDir& scratch,
+                          std::chrono::seconds timeout = std::chrono::seconds(120));
 
 // Width and height in points of the first pages of a PDF, as pdfinfo reads them.
 std::vector<std::pair<double, double>> PdfPageSizes(const std::filesystem::path& pdf, int pages, const TempDir& scratch);
@@ -56,6 +60,8 @@ struct TPdfRun {
     int size, left, top;
 };
 std::vector<TPdfRun> PdfRuns(const std::filesystem::path& pdf, int page, const TempDir& scratch);
+// The runs of every page, in one reading of a PDF.
+std::vector<std::vector<TPdfRun>> PdfRunsByPage(const std::filesystem::path& pdf, const TempDir& scratch);
 
 // The text of one page of a PDF (counted from 1), as pdftotext reads it.
 std::string PdfText(const std::filesystem::path& pdf, int page, const TempDir& scratch);

@@ -1,24 +1,12 @@
-// Each part of a merged result looks as its source does alone: the result
-// and the sources, each converted to PDF by the test's own engine, have the
-// same pages, page sizes and text runs (same text, font and size, within
-// 1 pt of the same place). Where the engine does not keep a source even
-// when it converts that one on its own to .doc and back, the merge is not
-// held to it: that control is measured and printed beside the merge.
-#include "Documents.h"
-#include "Engines.h"
+// Each part of a merged result looks as its source does alone (see Look.h).
+#include "Look.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <map>
 #include <optional>
 
 namespace {
@@ -27,262 +15,118 @@ namespace fs = std::filesystem;
 
 const fs::path Corpus = QB_CORPUS;
 
-struct TPdfDocument {
-    std::vector<std::pair<double, double>> sizes;
-    std::vector<std::vector<TPdfRun>> runs;  // per page
-    size_t Pages() const { return sizes.size(); }
+// A source made here: its default paragraph style's properties, its body,
+// its page's margins, what its master page holds (headers, footers), its
+// document-wide settings (config:config-item elements) and its styles
+// besides the defaults.
+struct TMade {
+    std::string defaults = "", body = "", margins = "", master = "", settings = "", styles = "";
 };
 
-TPdfDocument ReadPdf(const fs::path& pdf, const TempDir& dir) {
-    TPdfDocument document{PdfPageSizes(pdf, 100000, dir), {}};
-    for (size_t page = 1; page <= document.Pages(); ++page) document.runs.push_back(PdfRuns(pdf, static_cast<int>(page), dir));
-    return document;
-}
-
-bool SameRun(const TPdfRun& a, const TPdfRun& b) {
-    return a.text == b.text && a.font == b.font && a.size == b.size && std::abs(a.left - b.left) <= 1 &&
-           std::abs(a.top - b.top) <= 1;
-}
-
-std::string Describe(const TPdfRun& run) {
-    return "\"" + run.text + "\" " + run.font + " " + std::to_string(run.size) + " at " + std::to_string(run.left) + "," +
-           std::to_string(run.top);
-}
-
-// The runs of one page that another has too, each matched once; the first
-// that it has not, and where its text is there, go to miss.
-int InPlace(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, std::string& miss) {
-    int found = 0;
-    for (const TPdfRun& run : page) {
-        const auto same = std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return SameRun(run, r); });
-        if (same != other.end()) {
-            ++found;
-            other.erase(same);
-            continue;
-        }
-        if (!miss.empty()) continue;
-        const auto text = std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return r.text == run.text; });
-        miss = Describe(run) + (text == other.end() ? " is not there" : " is there as " + Describe(*text));
-    }
-    return found;
-}
-
-// The runs of one page whose text another has anywhere.
-int Shared(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other) {
-    return static_cast<int>(std::count_if(page.begin(), page.end(), [&](const TPdfRun& run) {
-        return std::any_of(other.begin(), other.end(), [&](const TPdfRun& r) { return r.text == run.text; });
-    }));
-}
-
-// How a source's pages look in a document holding it from page first
-// (counted from 0) up to, not including, page end.
-struct TLook {
-    size_t pages = 0, pagesThere = 0;
-    bool sameSizes = true;
-    int runs = 0, inPlace = 0;
-    // In place once the runs of each even page are moved sideways by the
-    // distance that puts most of them in place.
-    int inPlaceMirrored = 0;
-    // In place once the runs of each page are moved down (or up) by the
-    // distance that puts most of them in place.
-    int inPlaceLowered = 0;
-    std::string miss;  // the first run not in place
-
-    bool Kept() const { return pages == pagesThere && sameSizes && inPlace * 100 >= runs * 95; }
-    // Kept but for margins mirrored on even pages: mirror margins belong to
-    // a whole Word document, so an earlier source's mirror the later ones.
-    bool MirroredOnly() const {
-        return !Kept() && pages == pagesThere && sameSizes && inPlaceMirrored * 100 >= runs * 95;
-    }
-};
-
-// The distance, sideways or down, that moves most of page's runs onto
-// other's.
-int Shift(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other, bool sideways) {
-    std::map<int, int> votes;
-    for (const TPdfRun& run : page)
-        for (const TPdfRun& r : other)
-            if (r.text == run.text && r.font == run.font && r.size == run.size &&
-                std::abs(sideways ? r.top - run.top : r.left - run.left) <= 1)
-                ++votes[sideways ? r.left - run.left : r.top - run.top];
-    const auto best = std::max_element(votes.begin(), votes.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    return best == votes.end() ? 0 : best->first;
-}
-
-// The runs of page in place on other once all are moved by Shift.
-int InPlaceMoved(std::vector<TPdfRun> page, const std::vector<TPdfRun>& other, bool sideways) {
-    const int shift = Shift(page, other, sideways);
-    for (TPdfRun& run : page) (sideways ? run.left : run.top) += shift;
-    std::string ignored;
-    return InPlace(page, other, ignored);
-}
-
-TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first, size_t end) {
-    TLook look;
-    look.pages = alone.Pages();
-    look.pagesThere = end - first;
-    for (size_t page = 0; page < alone.Pages(); ++page) {
-        look.runs += static_cast<int>(alone.runs[page].size());
-        if (first + page >= end) {
-            look.sameSizes = false;
-            continue;
-        }
-        const auto& [width, height] = there.sizes[first + page];
-        look.sameSizes = look.sameSizes && std::abs(width - alone.sizes[page].first) <= 1 &&
-                         std::abs(height - alone.sizes[page].second) <= 1;
-        const int inPlace = InPlace(alone.runs[page], there.runs[first + page], look.miss);
-        look.inPlace += inPlace;
-        // Even pages by the source's own numbers, which start at 1.
-        look.inPlaceMirrored += page % 2 ? InPlaceMoved(alone.runs[page], there.runs[first + page], true) : inPlace;
-        look.inPlaceLowered += InPlaceMoved(alone.runs[page], there.runs[first + page], false);
-    }
-    return look;
-}
-
-// Where each source starts in the merged result: after the pages of the
-// one before, unless one of the next few pages has more of its first
-// page's text (a source that gained or lost pages).
-std::vector<size_t> Starts(const std::vector<TPdfDocument>& sources, const TPdfDocument& merged) {
-    std::vector<size_t> starts = {0};
-    for (size_t i = 1; i < sources.size(); ++i) {
-        const size_t expected = starts.back() + sources[i - 1].Pages();
-        const auto score = [&](size_t page) {
-            return page < merged.Pages() && sources[i].Pages() ? Shared(sources[i].runs[0], merged.runs[page]) : -1;
-        };
-        size_t best = expected;
-        for (size_t page = starts.back() + 1; page <= expected + 3; ++page)
-            if (score(page) > score(best)) best = page;
-        starts.push_back(std::min(best, merged.Pages()));
-    }
-    return starts;
-}
-
-struct TRow {
-    std::string name;
-    TLook merged, control;
-};
-
-std::string Cell(const TLook& look) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%zu/%zu%s %d/%d", look.pages, look.pagesThere, look.sameSizes ? "" : "*",
-                  look.inPlace, look.runs);
-    return text;
-}
-
-void Print(const std::vector<TRow>& rows) {
-    std::printf("%-28s %-22s %-22s\n", "source", "merged: pages runs", "alone via .doc: pages runs");
-    TLook total;
-    for (const TRow& row : rows) {
-        std::printf("%-28s %-22s %-22s%s\n", row.name.c_str(), Cell(row.merged).c_str(), Cell(row.control).c_str(),
-                    !row.control.Kept()       ? "  (the engine does not keep it)"
-                    : row.merged.MirroredOnly() ? "  (even pages mirrored by an earlier source's mirror margins)"
-                                                : "");
-        total.runs += row.merged.runs;
-        total.inPlace += row.merged.inPlace;
-    }
-    std::printf("runs in place in the merge: %d/%d (* page sizes differ)\n", total.inPlace, total.runs);
-    std::fflush(stdout);
-}
-
-// Merges sources in one run as the merge run does and measures each part
-// against its source alone, and each source alone against itself after
-// the engine converted it to .doc on its own.
-std::vector<TRow> Measure(const std::vector<fs::path>& sources, const TempDir& dir, bool visible = false) {
-    const fs::path result = dir.Path("merged.doc");
-    std::vector<std::string> paths;
-    for (const fs::path& source : sources) paths.push_back(source.string());
-    MergeDocuments(paths, result.string(), visible);
-    Convert(sources, "pdf", dir.Path("alone"), dir);
-    // Under another name, as the merge gives the file a name of its own:
-    // a field showing the file's name is not kept either way.
-    std::vector<fs::path> renamed, controls;
-    for (const fs::path& source : sources) {
-        renamed.push_back(dir.Path("renamed") / ("alone-" + source.filename().string()));
-        fs::create_directories(renamed.back().parent_path());
-        fs::copy_file(source, renamed.back(), fs::copy_options::overwrite_existing);
-        controls.push_back(dir.Path("control") / renamed.back().filename());
-    }
-    Convert(renamed, "doc:MS Word 97", dir.Path("control"), dir);
-    Convert(controls, "pdf", dir.Path("control-pdf"), dir);
-
-    std::vector<TPdfDocument> alone, control;
-    for (const fs::path& source : sources) {
-        const std::string pdf = source.stem().string() + ".pdf";
-        alone.push_back(ReadPdf(dir.Path("alone") / pdf, dir));
-        control.push_back(ReadPdf(dir.Path("control-pdf") / ("alone-" + pdf), dir));
-    }
-    const TPdfDocument merged = ReadPdf(Pdf(result, dir), dir);
-    std::vector<size_t> starts = Starts(alone, merged);
-    starts.push_back(merged.Pages());
-    std::vector<TRow> rows;
-    for (size_t i = 0; i < sources.size(); ++i)
-        rows.push_back({sources[i].filename().string(), Compare(alone[i], merged, starts[i], starts[i + 1]),
-                        Compare(alone[i], control[i], 0, control[i].Pages())});
-    Print(rows);
-    return rows;
-}
-
-// Sources of the corpus that a Word file cannot hold as alone after those
-// before them in the folder, and why. Each is checked to be off by just
-// that: its text in place once moved down as a whole.
-const std::map<std::string, const char*> WordLimits = {
-    {"testCroppedPictures.doc",
-     "no header of its own after sources with one: a Word section shows the header before it, so the DOC export "
-     "writes an empty header, a line high, which moves the text down"},
-};
-
-void ExpectKept(const std::vector<TRow>& rows) {
-    for (const TRow& row : rows) {
-        if (!row.control.Kept() || row.merged.MirroredOnly()) continue;
-        if (const auto limit = WordLimits.find(row.name); limit != WordLimits.end()) {
-            EXPECT_FALSE(row.merged.Kept()) << row.name << " is kept now: " << limit->second;
-            EXPECT_GE(row.merged.inPlaceLowered * 100, row.merged.runs * 95) << row.name << ": not just " << limit->second;
-            std::printf("%s: %s\n", row.name.c_str(), limit->second);
-            continue;
-        }
-        EXPECT_EQ(row.merged.pages, row.merged.pagesThere) << row.name << ": pages in the merge";
-        EXPECT_TRUE(row.merged.sameSizes) << row.name << ": page sizes in the merge";
-        EXPECT_GE(row.merged.inPlace * 100, row.merged.runs * 95)
-            << row.name << ": " << row.merged.inPlace << " of " << row.merged.runs << " text runs in place; "
-            << row.merged.miss;
-    }
-}
-
-// Flat ODF of a source made here: its default paragraph style's
-// properties, then its body.
-std::string Fodt(const std::string& defaults, const std::string& body) {
-    return FlatOdfOpening() + R"(<office:styles><style:default-style style:family="paragraph">)" +
-           defaults + R"(</style:default-style></office:styles>
-<office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style></office:automatic-styles>
+std::string Fodt(const TMade& made) {
+    // A document that states some settings has the engine's older
+    // defaults for those it does not: one that states none has today's.
+    const std::string settings =
+        made.settings.empty() ? "" : R"(<office:settings><config:config-item-set config:name="ooo:configuration-settings">)" +
+                                         made.settings + "</config:config-item-set></office:settings>";
+    return FlatOdfOpening(R"(xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0" )"
+                          R"(xmlns:ooo="http://openoffice.org/2004/office")") +
+           settings + R"(
+<office:styles><style:default-style style:family="paragraph">)" +
+           made.defaults + "</style:default-style>" + made.styles + R"(</office:styles>
+<office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style>
+<style:style style:name="Wide" style:family="paragraph"><style:paragraph-properties fo:margin-top="2cm"/></style:style>
+<style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )" +
+           made.margins + R"(/></style:page-layout></office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="Page">)" +
+           made.master + R"(</style:master-page></office:master-styles>
 <office:body><office:text>)" +
-           body + "</office:text></office:body></office:document>";
+           made.body + "</office:text></office:body></office:document>";
 }
+
+// Lines enough to fill a page and go on to the next.
+std::string Lines(int count) {
+    std::string lines;
+    for (int line = 1; line <= count; ++line) lines += "<text:p>Line " + std::to_string(line) + "</text:p>";
+    return lines;
+}
+
+// A page style of its own (which the engine has none of) whose footer shows
+// the author in a field fixed to the author's name.
+const std::string FixedAuthor =
+    FlatOdfOpening(R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0")") +
+    R"(<office:meta><meta:initial-creator>Jane Doe</meta:initial-creator></office:meta>
+<office:automatic-styles><style:style style:name="P1" style:family="paragraph" style:master-page-name="Signed"/>
+<style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/></style:page-layout></office:automatic-styles>
+<office:master-styles><style:master-page style:name="Signed" style:page-layout-name="Page"><style:footer><text:p>Written by <text:initial-creator text:fixed="true">Jane Doe</text:initial-creator></text:p></style:footer></style:master-page></office:master-styles>
+<office:body><office:text><text:p text:style-name="P1">Signed below</text:p></office:text></office:body></office:document>)";
+
+// Headings numbered 1, 1.1 and 2 by the outline, as a Word file's numbered
+// headings come from the engine.
+const std::string NumberedHeadings = Fodt(
+    {.body = R"(<text:h text:style-name="Heading_20_1" text:outline-level="1">Aims</text:h><text:p>Why</text:p>)"
+             R"(<text:h text:style-name="Heading_20_2" text:outline-level="2">Scope</text:h>)"
+             R"(<text:h text:style-name="Heading_20_1" text:outline-level="1">Plan</text:h>)",
+     .styles = R"(<style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:default-outline-level="1"/>)"
+               R"(<style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph" style:default-outline-level="2"/>)"
+               R"(<text:outline-style style:name="Outline">)"
+               R"(<text:outline-level-style text:level="1" style:num-format="1" style:num-suffix="."/>)"
+               R"(<text:outline-level-style text:level="2" style:num-format="1" style:num-suffix="." text:display-levels="2"/>)"
+               "</text:outline-style>"});
 
 const std::string Table = R"(<table:table table:name="T"><table:table-column table:number-columns-repeated="2"/>
 <table:table-row><table:table-cell><text:p>cell-a1</text:p></table:table-cell><table:table-cell><text:p>cell-b1</text:p></table:table-cell></table:table-row>
 </table:table>)";
 
-// Sources that show each way a part lost its look: one that ends spaced
+// Sources that show each way a part lost its look: one with a comment on a
+// few of its words, after which the next still starts a page of its own;
+// one that ends spaced
 // wide, which the next one's first paragraph must not take; one beginning
 // with a table; one whose defaults make it right-to-left, right-aligned
 // and Hebrew; one whose bare tabs fall every 2 cm where the others' fall
-// every 1.25 cm; one beginning with a table of contents, titled; one
+// every 1.25 cm; one beginning with a table of contents, titled; one with
+// a header and footer, then one with neither whose margins are narrower
+// than Word's default distance of a header from the page's edge, and whose
+// text reaches the bottom; one whose paragraphs are apart by the larger of
+// the spacing below one and above the next rather than by both, as the
+// others are, and one more such whose third paragraph is spaced wider
+// above than its second below; one whose headings are numbered; one
 // beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
-    {"spaced.doc", Fodt("", R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)")},
-    {"table-first.doc", Fodt("", Table + "<text:p>Below the table</text:p>")},
-    {"hebrew.doc", Fodt(R"(<style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="end"/>)"
-                        R"(<style:text-properties style:language-complex="he" style:country-complex="IL"/>)",
-                        "<text:p>שלום עולם</text:p><text:p>עוד שורה</text:p>")},
-    {"tabs.doc", Fodt(R"(<style:paragraph-properties style:tab-stop-distance="2cm"/>)",
-                      "<text:p>a<text:tab/>b<text:tab/>c<text:tab/>d</text:p><text:p>Tabbed words</text:p>")},
+    {"commented.doc",
+     Fodt({.body = R"(<text:p>Before <office:annotation office:name="c1"><dc:creator>Reader</dc:creator><text:p>A remark</text:p>)"
+                   R"(</office:annotation>remarked<office:annotation-end office:name="c1"/> words</text:p><text:p>Its end</text:p>)"})},
+    {"spaced.doc", Fodt({.body = R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)"})},
+    {"table-first.doc", Fodt({.body = Table + "<text:p>Below the table</text:p>"})},
+    {"hebrew.doc", Fodt({.defaults = R"(<style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="end"/>)"
+                                     R"(<style:text-properties style:language-complex="he" style:country-complex="IL"/>)",
+                         .body = "<text:p>שלום עולם</text:p><text:p>עוד שורה</text:p>"})},
+    {"tabs.doc", Fodt({.defaults = R"(<style:paragraph-properties style:tab-stop-distance="2cm"/>)",
+                       .body = "<text:p>a<text:tab/>b<text:tab/>c<text:tab/>d</text:p><text:p>Tabbed words</text:p>"})},
     {"contents.doc",
-     Fodt("", R"(<text:table-of-content text:name="Contents"><text:table-of-content-source text:outline-level="1">)"
-              R"(<text:index-title-template>Contents</text:index-title-template></text:table-of-content-source>)"
-              R"(<text:index-body><text:index-title text:name="Contents_Head"><text:p>Contents</text:p></text:index-title>)"
-              R"(<text:p>Chapter one<text:tab/>1</text:p></text:index-body></text:table-of-content>)"
-              R"(<text:h text:outline-level="1">Chapter one</text:h><text:p>Its text</text:p>)")},
-    {"section.doc", Fodt("", R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)")},
+     Fodt({.body = R"(<text:table-of-content text:name="Contents"><text:table-of-content-source text:outline-level="1">)"
+                   R"(<text:index-title-template>Contents</text:index-title-template></text:table-of-content-source>)"
+                   R"(<text:index-body><text:index-title text:name="Contents_Head"><text:p>Contents</text:p></text:index-title>)"
+                   R"(<text:p>Chapter one<text:tab/>1</text:p></text:index-body></text:table-of-content>)"
+                   R"(<text:h text:outline-level="1">Chapter one</text:h><text:p>Its text</text:p>)"})},
+    {"headed.doc", Fodt({.body = "<text:p>Under a header</text:p>",
+                         .master = "<style:header><text:p>Running head</text:p></style:header>"
+                                   "<style:footer><text:p>Running foot</text:p></style:footer>"})},
+    {"bare.doc", Fodt({.body = Lines(70),
+                       .margins = R"(fo:margin-top="1cm" fo:margin-bottom="1cm" fo:margin-left="2cm" fo:margin-right="2cm")"})},
+    {"larger-spacing.doc",
+     Fodt({.body = R"(<text:p text:style-name="Spaced">Spaced words</text:p><text:p text:style-name="Spaced">Spaced again</text:p>)"
+                   R"(<text:p>Unspaced words</text:p>)",
+           .settings = R"(<config:config-item config:name="AddParaTableSpacing" config:type="boolean">false</config:config-item>)"})},
+    {"larger-spacing-wide.doc",
+     Fodt({.body = R"(<text:p text:style-name="Spaced">Spaced words</text:p><text:p text:style-name="Spaced">Spaced again</text:p>)"
+                   R"(<text:p text:style-name="Wide">Wide words</text:p>)",
+           // Lines measured and as high as the others', so that only the spacing may move them.
+           .settings = R"(<config:config-item config:name="AddParaTableSpacing" config:type="boolean">false</config:config-item>)"
+                       R"(<config:config-item config:name="PrinterIndependentLayout" config:type="string">high-resolution</config:config-item>)"
+                       R"(<config:config-item config:name="AddExternalLeading" config:type="boolean">true</config:config-item>)"})},
+    {"numbered-headings.doc", NumberedHeadings},
+    {"section.doc", Fodt({.body = R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)"})},
 };
 
 class MadeSourcesMerged : public ::testing::TestWithParam<bool> {};
@@ -313,6 +157,74 @@ TEST_P(MadeSourcesMerged, LookAsAlone) {
     ExpectKept(Measure(sources, dir, GetParam()));
 }
 
+// Lines are measured with the font metrics of the printer where a Word file
+// says so, else with the engine's own, and a Word file has one of them: the
+// first two sources' are the printer's, the last one's the engine's.
+TEST(MergedLook, LinesMeasuredWithTheFirstSourcesMetrics) {
+    const auto metrics = [](const char* which) {
+        return Fodt({.body = Lines(40),
+                     .settings = std::string(R"(<config:config-item config:name="PrinterIndependentLayout" config:type="string">)") +
+                                 which + "</config:config-item>"});
+    };
+    TempDir dir;
+    const std::vector<fs::path> flat = {dir.Write("fodt/printer-a.fodt", metrics("disabled")),
+                                        dir.Write("fodt/printer-b.fodt", metrics("disabled")),
+                                        dir.Write("fodt/engine.fodt", metrics("high-resolution"))};
+    Convert(flat, "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/printer-a.doc"), dir.Path("in/printer-b.doc"), dir.Path("in/engine.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << "the second source, measured as the first: " << rows[1].merged.miss;
+    EXPECT_TRUE(rows[2].otherMetrics) << "the last source's metrics are the first's";
+}
+
+// A source with a footnote and an endnote after another such: a Word file
+// numbers its notes one way throughout and puts all endnotes at its end,
+// so the second's notes are numbered on from the first's and both
+// sources' endnotes go to the end; the rest of each looks as alone.
+TEST(MergedLook, NotesNumberedThroughTheWholeFile) {
+    const auto noted = [](const std::string& words) {
+        return Fodt({.body = "<text:p>" + words +
+                             R"(<text:note text:id="f1" text:note-class="footnote"><text:note-citation>1</text:note-citation>)"
+                             "<text:note-body><text:p>Foot of " + words + "</text:p></text:note-body></text:note>"
+                             R"( ends<text:note text:id="e1" text:note-class="endnote"><text:note-citation>i</text:note-citation>)"
+                             "<text:note-body><text:p>End of " + words + "</text:p></text:note-body></text:note></text:p>" +
+                             Lines(3)});
+    };
+    TempDir dir;
+    Convert({dir.Write("fodt/noted-a.fodt", noted("First words")), dir.Write("fodt/noted-b.fodt", noted("Second words"))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/noted-a.doc"), dir.Path("in/noted-b.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].notes && !rows[1].merged.Kept()) << "the second source's notes are as alone";
+}
+
+// A Word file whose headings, of named styles spaced above and below, are
+// apart by the larger of the two, after a document that adds them: each
+// heading given other spacing above keeps its spacing below.
+TEST(MergedLook, RespacedParagraphsKeepTheirSpacingBelow) {
+    if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    TempDir dir;
+    Convert({dir.Write("fodt/adds.fodt", Fodt({.body = "<text:p>Spaced by both</text:p>"}))}, "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/adds.doc"), Corpus / "more/poi_FloatingPictures.doc"}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
+}
+
+// A field fixed to what it shows keeps it after a Word file, whose
+// properties are not the source's.
+TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {
+    if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    TempDir dir;
+    Convert({dir.Write("fodt/fixed-author.fodt", FixedAuthor)}, "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({Corpus / "good/simple.doc", dir.Path("in/fixed-author.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
+}
+
 TEST(MergedLook, EveryCorpusFileLooksAsAlone) {
     if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
     std::vector<fs::path> sources;
@@ -320,14 +232,37 @@ TEST(MergedLook, EveryCorpusFileLooksAsAlone) {
     for (std::string line; std::getline(manifest, line);)
         if (line.rfind("good/", 0) == 0) sources.push_back(Corpus / line.substr(0, line.find('\t')));
     ASSERT_FALSE(sources.empty());
-    // In name order, as the merge run takes a folder's files.
-    std::sort(sources.begin(), sources.end(), [](const fs::path& a, const fs::path& b) {
-        const std::string x = a.filename().string(), y = b.filename().string();
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                            [](char c, char d) { return std::tolower(c) < std::tolower(d); });
-    });
+    SortByName(sources);
     TempDir dir;
     ExpectKept(Measure(sources, dir));
+}
+
+// Word 97 to 2003 files and newer ones, with headers of several kinds and
+// without, Russian and English, tables, pictures, mirrored margins, a form,
+// paragraphs spaced by both rules: merged in name order and reversed. scripts/corpus-look takes
+// the whole corpus in more orders.
+const char* const MixedFolder[] = {
+    "good/Bug48075.doc",         "good/DiffFirstPageHeadFoot.doc", "good/simple-table.doc",
+    "good/testCroppedPictures.doc", "more/poi_Bug47287.doc",       "more/poi_NoHeadFoot.doc",
+    "more/poi_PageSpecificHeadFoot.docx", "more/poi_testPictures.doc", "more/poi_ThreeColHead.docx",
+    "more/tika_test_TIKA-1251.doc"};
+
+TEST(MergedLook, MixedCorpusFolderInTwoOrders) {
+    if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    std::vector<fs::path> files;
+    for (const char* file : MixedFolder) files.push_back(Corpus / file);
+    SortByName(files);
+    TempDir dir;
+    const std::vector<TSourceLayout> layouts = LayOut(files, dir);
+    std::vector<const TSourceLayout*> order;
+    for (const TSourceLayout& layout : layouts) order.push_back(&layout);
+    const std::vector<bool> all(order.size(), true);
+    std::vector<TRow> rows = MeasureMerge(order, all, dir);
+    Print("name order", rows);
+    ExpectKept(rows);
+    rows = MeasureMerge({order.rbegin(), order.rend()}, all, dir);
+    Print("reversed", rows);
+    ExpectKept(rows);
 }
 
 }  // namespace

@@ -2,29 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// An ODF length in centimetres; none for a unit it does not know.
-std::optional<double> Centimetres(const char* length) {
-    char* unit = nullptr;
-    const double value = std::strtod(length, &unit);
-    if (unit == length) return std::nullopt;
-    constexpr std::pair<const char*, double> Units[] = {{"cm", 1}, {"mm", 0.1}, {"in", 2.54}, {"pt", 2.54 / 72},
-                                                         {"pc", 2.54 / 6}};
-    for (const auto& [name, factor] : Units)
-        if (!std::strcmp(unit, name)) return value * factor;
-    return std::nullopt;
-}
-
-std::string Length(double centimetres) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4fcm", centimetres);
-    return text;
-}
 
 double WidestPage(const TFlatOdf& odf) {
     double widest = 21;

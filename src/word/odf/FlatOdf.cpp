@@ -1,5 +1,7 @@
 #include "odf/FlatOdf.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -39,6 +41,23 @@ bool IsIndex(pugi::xml_node node) {
 bool IsContent(pugi::xml_node node) {
     return OneOf(node.name(), {"text:p", "text:h", "table:table", "text:section", "text:list", "text:numbered-paragraph"}) ||
            IsIndex(node);
+}
+
+std::optional<double> Centimetres(const char* length) {
+    char* unit = nullptr;
+    const double value = std::strtod(length, &unit);
+    if (unit == length) return std::nullopt;
+    constexpr std::pair<const char*, double> Units[] = {{"cm", 1}, {"mm", 0.1}, {"in", 2.54}, {"pt", 2.54 / 72},
+                                                         {"pc", 2.54 / 6}};
+    for (const auto& [name, factor] : Units)
+        if (!std::strcmp(unit, name)) return value * factor;
+    return std::nullopt;
+}
+
+std::string Length(double centimetres) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4fcm", centimetres);
+    return text;
 }
 
 void ForEachAttribute(pugi::xml_node subtree, const std::function<void(pugi::xml_node, pugi::xml_attribute)>& visit) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -38,6 +39,12 @@ bool IsIndex(pugi::xml_node node);
 // Whether node holds a text's content, as opposed to its declarations
 // (forms, sequences, variables).
 bool IsContent(pugi::xml_node node);
+
+// An ODF length in centimetres; none for a unit it does not know (a
+// percentage among them).
+std::optional<double> Centimetres(const char* length);
+// A length in centimetres as ODF writes it.
+std::string Length(double centimetres);
 
 // Calls visit with each attribute in subtree (its root included) and the
 // element that has it.

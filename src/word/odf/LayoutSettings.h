@@ -6,6 +6,7 @@
 
 #include "odf/FlatOdf.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,15 @@ struct TLayoutSettings {
     std::vector<std::pair<std::string, bool>> compatibility;
     // Where bare tabs fall, in centimetres.
     double tabDistance;
+    // Whose font metrics lines are measured with, as
+    // css::document::PrinterIndependentLayout: a Word file that says so
+    // (Word's "use printer metrics") has the printer's, others the
+    // engine's own; lines differ in height by a fraction of a point.
+    std::optional<short> printerIndependentLayout;
 };
+
+// The value of the compatibility setting of that name, where stated.
+std::optional<bool> Compatibility(const TLayoutSettings& settings, const std::string& name);
 
 // Read from a flat copy's settings and default paragraph style, before the
 // default styles are folded away.

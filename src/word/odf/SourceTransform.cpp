@@ -1,22 +1,33 @@
 #include "odf/SourceTransform.h"
 
+#include "odf/CommentRanges.h"
 #include "odf/DefaultStyles.h"
 #include "odf/DefaultTabStops.h"
+#include "odf/FixedFields.h"
 #include "odf/FlatOdf.h"
 #include "odf/ImageFallbacks.h"
+#include "odf/OutlineLists.h"
+#include "odf/ParagraphSpacing.h"
 #include "odf/StyleNaming.h"
 #include "odf/TextEdges.h"
 #include "odf/UnusedStyles.h"
 
 #include <utility>
 
-TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<double>& tabDistance) {
+TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<TLayoutSettings>& target) {
     auto owned = std::make_unique<TFlatOdf>(from);
     TFlatOdf& odf = *owned;
-    TLayoutSettings layout = ReadLayoutSettings(odf);
+    TLayoutSettings own = ReadLayoutSettings(odf);
+    const TLayoutSettings& into = target ? *target : own;
+    std::optional<double> tabDistance = into.tabDistance;
     KeepDefaultTabStops(odf, tabDistance);
+    const auto ownAdds = Compatibility(own, "AddParaTableSpacing"), targetAdds = Compatibility(into, "AddParaTableSpacing");
+    if (ownAdds && targetAdds) KeepParagraphSpacing(odf, *ownAdds, *targetAdds);
     StateImpliedDefaults(odf);
     DropImageFallbacks(odf);
+    FixFieldsAsText(odf);
+    OutlineAsList(odf);
+    DropCommentRanges(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);
@@ -25,5 +36,6 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     RenameStyles(odf, naming.renames);
     const TTextEdges edges = StartOnOwnPage(odf, renamed == naming.renames.end() ? firstPage : renamed->second.name);
     AddClosingParagraph(odf);
-    return {std::move(owned), std::move(layout), naming.replacesEngineStyles, edges};
+    if (!target) target = std::move(own);
+    return {std::move(owned), naming.replacesEngineStyles, edges};
 }

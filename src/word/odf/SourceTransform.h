@@ -15,12 +15,11 @@
 struct TTransformed {
     // What goes into the target.
     std::unique_ptr<TFlatOdf> odf;
-    // The source's, which the target takes from its first.
-    TLayoutSettings layout;
     // See TNaming.
     bool replacesEngineStyles;
     TTextEdges edges;
 };
 
-// Reads the flat copy at from. tabDistance: see KeepDefaultTabStops.
-TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<double>& tabDistance);
+// Reads the flat copy at from. target: the layout settings of the target,
+// which takes its first source's: unknown before that one is read.
+TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<TLayoutSettings>& target);

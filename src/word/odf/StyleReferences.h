@@ -45,3 +45,18 @@ private:
 // The name a style shows under in the engine and in Word: its display
 // name, else its style:name.
 std::string DisplayName(pugi::xml_node style);
+
+// The first style in the chain from name (an automatic style before a
+// named one, then parents) for which has is true.
+template <class THas>
+pugi::xml_node FindInChain(const TStyleIndex& index, TFamily family, std::string name, THas has) {
+    pugi::xml_node style = index.Automatic(family, name);
+    for (int depth = 0; depth < 100; ++depth) {
+        if (!style) style = index.Named(family, name);
+        if (!style) break;
+        if (has(style)) return style;
+        name = style.attribute("style:parent-style-name").value();
+        style = {};
+    }
+    return {};
+}

@@ -41,21 +41,6 @@ TBlockStyle StyleOf(pugi::xml_node block) {
     return {TFamily::Paragraph, "text:style-name", "style:paragraph-properties"};
 }
 
-// The first style in the chain from name (an automatic style before a
-// named one, then parents) for which has is true.
-template <class THas>
-pugi::xml_node FindInChain(const TStyleIndex& index, TFamily family, std::string name, THas has) {
-    pugi::xml_node style = index.Automatic(family, name);
-    for (int depth = 0; depth < 100; ++depth) {
-        if (!style) style = index.Named(family, name);
-        if (!style) break;
-        if (has(style)) return style;
-        name = style.attribute("style:parent-style-name").value();
-        style = {};
-    }
-    return {};
-}
-
 // Whether the style chain sets a page number of its own (not "auto").
 bool NumbersPages(const TStyleIndex& index, const TBlockStyle& kind, const std::string& name) {
     return FindInChain(index, kind.family, name, [&](pugi::xml_node style) {

@@ -52,6 +52,10 @@ void ApplyLayoutSettings(const uno::Reference<frame::XModel>& target, const TLay
         names.push_back(ToUno(name));
         values.push_back(uno::Any(value));
     }
+    if (settings.printerIndependentLayout) {
+        names.push_back("PrinterIndependentLayout");
+        values.push_back(uno::Any(static_cast<sal_Int16>(*settings.printerIndependentLayout)));
+    }
     SetValues(Service(target, "com.sun.star.text.DocumentSettings"), ToSequence(names), ToSequence(values));
     // Where tabs fall without tab stops of their own: Word's every 1.27 cm,
     // the engine's every 1.25 cm, which moves tabbed text and wraps long runs

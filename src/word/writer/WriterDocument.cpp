@@ -9,6 +9,7 @@
 #include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
 #include "writer/DocumentSettings.h"
+#include "writer/HeaderlessPages.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -219,11 +220,9 @@ void TWriterDocument::InsertFile(const String& path) {
     const String stem = folder + "/" + std::to_string(insertions);
     const TRemoved source{stem + ".source.fodt"};
     CopySource(path, source.path);
-    TTransformed copy = TransformSource(source.path, styles, tabDistance);
-    if (insertions == 1) {
-        ApplyLayoutSettings(Model(), copy.layout);
-        layout = copy.layout;
-    }
+    const bool first = !layout;
+    TTransformed copy = TransformSource(source.path, styles, layout);
+    if (first) ApplyLayoutSettings(Model(), *layout);
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
     if (!point.InClosingParagraph() && batch.Empty()) MakePendingBreak();
@@ -416,6 +415,7 @@ void TWriterDocument::SaveAsWord97(const String& path) {
         RemoveTrailing(at);
         Select(at);
     }
+    KeepHeaderlessPages(Model());
     RemoveStaleLock(path);
     const TStoreLeftovers leftovers(path, profile);
     // The engine keeps the mode of a file it replaces.

@@ -90,9 +90,6 @@ private:
     // The file the document was saved as, which the engine would hand back
     // as the document itself, were it inserted.
     std::optional<std::pair<dev_t, ino_t>> savedAs;
-    // Where bare tabs fall in the target, in centimetres (see
-    // KeepDefaultTabStops).
-    std::optional<double> tabDistance;
     // The copies of a hidden document's documents that are not in yet,
     // gathered to go in as one (see CopyBatch.h) before anything else is
     // done with the document.

@@ -1,0 +1,32 @@
+#include "odf/FixedFields.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void Collect(pugi::xml_node node, std::vector<pugi::xml_node>& fixed) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (!std::strncmp(child.name(), "text:", 5) && !std::strcmp(child.attribute("text:fixed").value(), "true"))
+            fixed.push_back(child);
+        else
+            Collect(child, fixed);
+    }
+}
+
+// What it shows stays where it was, formatting (spans) and all.
+void Unwrap(pugi::xml_node field) {
+    pugi::xml_node parent = field.parent();
+    for (pugi::xml_node child = field.first_child(); child; child = child.next_sibling()) parent.insert_copy_before(child, field);
+    parent.remove_child(field);
+}
+
+}  // namespace
+
+void FixFieldsAsText(TFlatOdf& odf) {
+    std::vector<pugi::xml_node> fixed;
+    Collect(odf.text, fixed);
+    Collect(odf.masters, fixed);
+    for (pugi::xml_node field : fixed) Unwrap(field);
+}

@@ -1,0 +1,178 @@
+#include "odf/ParagraphSpacing.h"
+
+#include "odf/StyleReferences.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Paragraph styles by name, automatic ones found first as references find them.
+class TParagraphStyles {
+public:
+    explicit TParagraphStyles(const TFlatOdf& odf) : index(odf.styles, odf.automatic, odf.masters) {
+        for (pugi::xml_node style : odf.styles.children("style:default-style"))
+            if (!std::strcmp(style.attribute("style:family").value(), "paragraph")) defaults = style;
+    }
+
+    // The style a paragraph names, automatic or named.
+    pugi::xml_node Of(pugi::xml_node paragraph) const {
+        const std::string name = paragraph.attribute("text:style-name").value();
+        const pugi::xml_node automatic = index.Automatic(TFamily::Paragraph, name);
+        return automatic ? automatic : index.Named(TFamily::Paragraph, name);
+    }
+
+    // A paragraph property as the style, its parents or the defaults set
+    // it, or empty.
+    std::string Property(pugi::xml_node style, const char* name) const {
+        for (int depth = 0; style && depth < 64; ++depth) {
+            const pugi::xml_node properties = style.child("style:paragraph-properties");
+            if (const pugi::xml_attribute value = properties.attribute(name)) return value.value();
+            if (!std::strncmp(name, "fo:margin-", 10))
+                if (const pugi::xml_attribute all = properties.attribute("fo:margin")) return all.value();
+            style = index.Named(TFamily::Paragraph, style.attribute("style:parent-style-name").value());
+        }
+        const pugi::xml_node properties = defaults.child("style:paragraph-properties");
+        if (const pugi::xml_attribute value = properties.attribute(name)) return value.value();
+        return "";
+    }
+
+    std::optional<double> Margin(pugi::xml_node style, const char* name) const {
+        const std::string value = Property(style, name);
+        return value.empty() ? 0.0 : Centimetres(value.c_str());
+    }
+
+    bool Automatic(pugi::xml_node style) const {
+        return style && index.Automatic(TFamily::Paragraph, style.attribute("style:name").value()) == style;
+    }
+
+    // The named style a paragraph's look comes from, which the engine
+    // compares for contextual spacing.
+    std::string NamedStyle(pugi::xml_node style) const {
+        return (Automatic(style) ? style.attribute("style:parent-style-name") : style.attribute("style:name")).value();
+    }
+
+private:
+    TStyleIndex index;
+    pugi::xml_node defaults;
+};
+
+// Paragraphs one after another on a page in the text's flow: through
+// lists and sections; a page break where the source was laid out, or
+// anything else (a table, an index) ends the run, and each of the texts of
+// the latter (a table's cells) is a flow of its own.
+void Flows(pugi::xml_node parent, std::vector<pugi::xml_node>& run, std::vector<std::vector<pugi::xml_node>>& runs) {
+    for (pugi::xml_node child : parent.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (!std::strcmp(child.name(), "text:soft-page-break")) {
+            runs.push_back(std::exchange(run, {}));
+        } else if (OneOf(child.name(), {"text:p", "text:h"})) {
+            run.push_back(child);
+        } else if (OneOf(child.name(), {"text:list", "text:list-item", "text:list-header", "text:section"})) {
+            Flows(child, run, runs);
+        } else {
+            runs.push_back(std::exchange(run, {}));
+            std::vector<pugi::xml_node> inner;
+            Flows(child, inner, runs);
+            runs.push_back(std::move(inner));
+        }
+    }
+}
+
+// Gives paragraphs automatic styles with another spacing above, one for
+// each style and spacing.
+class TRespacer {
+public:
+    explicit TRespacer(TFlatOdf& odf) : odf(odf) {}
+
+    // style: the paragraph's own, automatic or else named (or none);
+    // bottom: the spacing below it has, as it or its parents set it.
+    void Set(pugi::xml_node paragraph, pugi::xml_node style, bool automatic, const std::string& named, double top,
+             const std::string& bottom) {
+        const std::string length = Length(top);
+        std::string& name = made[{paragraph.attribute("text:style-name").value(), length}];
+        if (name.empty()) name = Make(automatic ? style : pugi::xml_node(), named, length, bottom);
+        if (!paragraph.attribute("text:style-name")) paragraph.append_attribute("text:style-name");
+        paragraph.attribute("text:style-name").set_value(name.c_str());
+    }
+
+private:
+    TFlatOdf& odf;
+    std::map<std::pair<std::string, std::string>, std::string> made;
+
+    // A copy of an automatic style, or else one under the named style. The
+    // engine holds the spacing above and below as one property, which a
+    // style setting either sets whole: the spacing below is stated too, or
+    // it would be none instead of the parent's.
+    std::string Make(pugi::xml_node automatic, const std::string& named, const std::string& top, const std::string& bottom) {
+        pugi::xml_node copy = automatic ? odf.automatic.append_copy(automatic) : odf.automatic.append_child("style:style");
+        std::string name;
+        for (int n = static_cast<int>(made.size());; ++n) {
+            name = "Spacing" + std::to_string(n);
+            if (!odf.automatic.find_child_by_attribute("style:style", "style:name", name.c_str()) &&
+                !odf.styles.find_child_by_attribute("style:style", "style:name", name.c_str()))
+                break;
+        }
+        if (!automatic) {
+            copy.append_attribute("style:family") = "paragraph";
+            if (!named.empty()) copy.append_attribute("style:parent-style-name") = named.c_str();
+        }
+        if (!copy.attribute("style:name")) copy.prepend_attribute("style:name");
+        copy.attribute("style:name").set_value(name.c_str());
+        pugi::xml_node properties = copy.child("style:paragraph-properties");
+        if (!properties) properties = copy.prepend_child("style:paragraph-properties");
+        if (const pugi::xml_attribute all = properties.attribute("fo:margin")) {
+            const std::string value = all.value();
+            properties.remove_attribute(all);
+            for (const char* side : {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"})
+                if (!properties.attribute(side)) properties.append_attribute(side) = value.c_str();
+        }
+        if (!properties.attribute("fo:margin-top")) properties.append_attribute("fo:margin-top");
+        properties.attribute("fo:margin-top").set_value(top.c_str());
+        if (!properties.attribute("fo:margin-bottom"))
+            properties.append_attribute("fo:margin-bottom") = bottom.empty() ? "0cm" : bottom.c_str();
+        return name;
+    }
+};
+
+}  // namespace
+
+void KeepParagraphSpacing(TFlatOdf& odf, bool ownAdds, bool targetAdds) {
+    if (ownAdds == targetAdds) return;
+    const TParagraphStyles styles(odf);
+    std::vector<pugi::xml_node> run;
+    std::vector<std::vector<pugi::xml_node>> runs;
+    Flows(odf.text, run, runs);
+    runs.push_back(std::move(run));
+    TRespacer respacer(odf);
+    for (const auto& paragraphs : runs) {
+        // Their styles as the source has them: a paragraph respaced has one
+        // the index does not know, and its own spacing below still counts.
+        std::vector<pugi::xml_node> own;
+        for (pugi::xml_node paragraph : paragraphs) own.push_back(styles.Of(paragraph));
+        for (size_t i = 1; i < paragraphs.size(); ++i) {
+            const pugi::xml_node before = own[i - 1], style = own[i];
+            const std::string named = styles.NamedStyle(style);
+            // Spacing above at the top of a page is the paragraph's own either way.
+            if (OneOf(styles.Property(before, "fo:break-after").c_str(), {"page", "column"}) ||
+                OneOf(styles.Property(style, "fo:break-before").c_str(), {"page", "column"}) ||
+                !styles.Property(style, "style:master-page-name").empty())
+                continue;
+            // Spacing between paragraphs of one style that drop it is none either way.
+            if (named == styles.NamedStyle(before) && (styles.Property(style, "style:contextual-spacing") == "true" ||
+                                                       styles.Property(before, "style:contextual-spacing") == "true"))
+                continue;
+            const auto below = styles.Margin(before, "fo:margin-bottom"), above = styles.Margin(style, "fo:margin-top");
+            if (!below || !above || *below <= 0) continue;
+            // The space the source had, given under the target's rule.
+            const double top = targetAdds ? std::max(0.0, *above - *below) : *above + *below;
+            if (std::abs(top - *above) > 1e-4)
+                respacer.Set(paragraphs[i], style, styles.Automatic(style), named, top, styles.Property(style, "fo:margin-bottom"));
+        }
+    }
+}

@@ -1,0 +1,48 @@
+// Fixed fields become what they show; fields that follow the document stay.
+#include "Fodt.h"
+
+#include "odf/FixedFields.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFieldCase {
+    const char* what;
+    const char* paragraph;  // the content of a text:p, in the text and in a header
+    const char* shown;      // the paragraph's content after the pass
+};
+
+void PrintTo(const TFieldCase& c, std::ostream* out) { *out << c.what; }
+
+class FixedFieldsTest : public testing::TestWithParam<TFieldCase> {};
+
+TEST_P(FixedFieldsTest, ShowWhatTheyShowed) {
+    const TFieldCase& c = GetParam();
+    const std::string paragraph = std::string("<text:p>") + c.paragraph + "</text:p>";
+    const auto odf = ReadFodt({.automatic = R"(<style:page-layout style:name="L"/>)",
+                               .masters = R"(<style:master-page style:name="Standard" style:page-layout-name="L"><style:header>)" +
+                                          paragraph + "</style:header></style:master-page>",
+                               .text = paragraph});
+    FixFieldsAsText(*odf);
+    const std::string expected = std::string("<text:p>") + c.shown + "</text:p>";
+    EXPECT_EQ(Xml(odf->text.child("text:p")), expected) << c.what;
+    EXPECT_EQ(Xml(odf->masters.select_node(".//text:p").node()), expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FixedFieldsTest,
+    testing::Values(
+        TFieldCase{"a fixed author", R"(By <text:initial-creator text:fixed="true">Jane Doe</text:initial-creator>.)",
+                   "By Jane Doe."},
+        TFieldCase{"a fixed date, its formatting kept",
+                   R"(<text:date text:fixed="true" text:date-value="2001-02-03"><text:span text:style-name="T1">3 Feb</text:span></text:date>)",
+                   R"(<text:span text:style-name="T1">3 Feb</text:span>)"},
+        TFieldCase{"a fixed field in a span", R"(<text:span><text:title text:fixed="true">Report</text:title> draft</text:span>)",
+                   "<text:span>Report draft</text:span>"},
+        TFieldCase{"an author that follows the document",
+                   R"(<text:initial-creator text:fixed="false">Jane Doe</text:initial-creator>)",
+                   R"(<text:initial-creator text:fixed="false">Jane Doe</text:initial-creator>)"},
+        TFieldCase{"a page number", "<text:page-number>4</text:page-number>", "<text:page-number>4</text:page-number>"}));
+
+}  // namespace

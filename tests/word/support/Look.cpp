@@ -1,0 +1,374 @@
+#include "Look.h"
+
+#include "WordCalls.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Sources to one engine call: a call of many heavy ones outlasts its bound.
+constexpr size_t Batch = 8;
+
+TPdfDocument ReadPdf(const fs::path& pdf, const TempDir& dir) {
+    TPdfDocument document{PdfPageSizes(pdf, 100000, dir), PdfRunsByPage(pdf, dir)};
+    document.runs.resize(document.Pages());
+    return document;
+}
+
+// The same run, at the same place or, given heights, at the same place
+// across the page.
+bool SameRun(const TPdfRun& a, const TPdfRun& b, bool heights = true) {
+    return a.text == b.text && a.font == b.font && a.size == b.size && std::abs(a.left - b.left) <= 1 &&
+           (!heights || std::abs(a.top - b.top) <= 1);
+}
+
+std::string Describe(const TPdfRun& run) {
+    return "\"" + run.text + "\" " + run.font + " " + std::to_string(run.size) + " at " + std::to_string(run.left) + "," +
+           std::to_string(run.top);
+}
+
+// The runs of one page that another has too, each matched once; the first
+// that it has not, and where its text is there, go to miss.
+int InPlace(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, std::string& miss, bool heights = true) {
+    int found = 0;
+    for (const TPdfRun& run : page) {
+        const auto same =
+            std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return SameRun(run, r, heights); });
+        if (same != other.end()) {
+            ++found;
+            other.erase(same);
+            continue;
+        }
+        if (!miss.empty()) continue;
+        const auto text = std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return r.text == run.text; });
+        miss = Describe(run) + (text == other.end() ? " is not there" : " is there as " + Describe(*text));
+    }
+    return found;
+}
+
+// The runs of one page whose text another has anywhere.
+int Shared(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other) {
+    return static_cast<int>(std::count_if(page.begin(), page.end(), [&](const TPdfRun& run) {
+        return std::any_of(other.begin(), other.end(), [&](const TPdfRun& r) { return r.text == run.text; });
+    }));
+}
+
+// The distance, sideways or down, that moves most of page's runs onto
+// other's.
+int Shift(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other, bool sideways) {
+    std::map<int, int> votes;
+    for (const TPdfRun& run : page)
+        for (const TPdfRun& r : other)
+            if (r.text == run.text && r.font == run.font && r.size == run.size &&
+                std::abs(sideways ? r.top - run.top : r.left - run.left) <= 1)
+                ++votes[sideways ? r.left - run.left : r.top - run.top];
+    const auto best = std::max_element(votes.begin(), votes.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return best == votes.end() ? 0 : best->first;
+}
+
+// The runs of page in place on other once all are moved by Shift.
+int InPlaceMoved(std::vector<TPdfRun> page, const std::vector<TPdfRun>& other, bool sideways) {
+    const int shift = Shift(page, other, sideways);
+    for (TPdfRun& run : page) (sideways ? run.left : run.top) += shift;
+    std::string ignored;
+    return InPlace(page, other, ignored);
+}
+
+// Whether text is one or more of the marks one after another ("1i": a
+// footnote's and an endnote's).
+bool Marks(const std::string& text, const std::vector<std::string>& marks) {
+    if (text.empty()) return true;
+    return std::any_of(marks.begin(), marks.end(), [&](const std::string& mark) {
+        return !mark.empty() && text.rfind(mark, 0) == 0 && Marks(text.substr(mark.size()), marks);
+    });
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t from = text.find_first_not_of(' '), to = text.find_last_not_of(' ');
+    return from == std::string::npos ? "" : text.substr(from, to - from + 1);
+}
+
+// Whether a run shows notes' marks, or a line of a note's text with or
+// without its mark in front.
+bool NoteRun(const TPdfRun& run, const TNotes& notes) {
+    std::string text = Trimmed(run.text);
+    if (text.empty()) return false;
+    if (Marks(text, notes.marks)) return true;
+    for (const std::string& mark : notes.marks)
+        if (!mark.empty() && text.rfind(mark + " ", 0) == 0) text = Trimmed(text.substr(mark.size()));
+    return std::any_of(notes.paragraphs.begin(), notes.paragraphs.end(),
+                       [&](const std::string& paragraph) { return paragraph.find(text) != std::string::npos; });
+}
+
+// The runs of page in place on other, notes' runs counted as in place.
+int InPlaceButNotes(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other, const TNotes& notes) {
+    std::vector<TPdfRun> rest;
+    std::copy_if(page.begin(), page.end(), std::back_inserter(rest), [&](const TPdfRun& run) { return !NoteRun(run, notes); });
+    std::string ignored;
+    return static_cast<int>(page.size() - rest.size()) + InPlace(rest, other, ignored);
+}
+
+// How a source's pages look in a document holding it from page first
+// (counted from 0) up to, not including, page end.
+TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first, size_t end, const TNotes& notes) {
+    TLook look;
+    look.pages = alone.Pages();
+    look.pagesThere = end - first;
+    for (size_t page = 0; page < alone.Pages(); ++page) {
+        look.runs += static_cast<int>(alone.runs[page].size());
+        if (first + page >= end) {
+            look.sameSizes = false;
+            continue;
+        }
+        const auto& [width, height] = there.sizes[first + page];
+        look.sameSizes = look.sameSizes && std::abs(width - alone.sizes[page].first) <= 1 &&
+                         std::abs(height - alone.sizes[page].second) <= 1;
+        const int inPlace = InPlace(alone.runs[page], there.runs[first + page], look.miss);
+        look.inPlace += inPlace;
+        // Even pages by the source's own numbers, which start at 1.
+        look.inPlaceMirrored += page % 2 ? InPlaceMoved(alone.runs[page], there.runs[first + page], true) : inPlace;
+        look.inPlaceLowered += InPlaceMoved(alone.runs[page], there.runs[first + page], false);
+        std::string ignored;
+        look.inPlaceAcross += InPlace(alone.runs[page], there.runs[first + page], ignored, false);
+        look.inPlaceButNotes += InPlaceButNotes(alone.runs[page], there.runs[first + page], notes);
+    }
+    return look;
+}
+
+// Where each source starts in the merged result: after the pages of the
+// one before, unless one of the next few pages has more of its first
+// page's text (a source that gained or lost pages).
+std::vector<size_t> Starts(const std::vector<const TSourceLayout*>& sources, const TPdfDocument& merged) {
+    std::vector<size_t> starts = {0};
+    for (size_t i = 1; i < sources.size(); ++i) {
+        const TPdfDocument& source = sources[i]->alone;
+        const size_t expected = starts.back() + sources[i - 1]->alone.Pages();
+        const auto score = [&](size_t page) {
+            return page < merged.Pages() && source.Pages() ? Shared(source.runs[0], merged.runs[page]) : -1;
+        };
+        size_t best = expected;
+        for (size_t page = starts.back() + 1; page <= expected + 3; ++page)
+            if (score(page) > score(best)) best = page;
+        starts.push_back(std::min(best, merged.Pages()));
+    }
+    return starts;
+}
+
+// Whose font metrics lines are measured with: the printer's, or the engine's own.
+constexpr const char* Metrics = "PrinterIndependentLayout";
+
+// The boolean settings of a flat ODF's configuration, and its metrics, by name.
+std::vector<std::pair<std::string, std::string>> ReadSettings(const fs::path& fodt) {
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(fodt.c_str())) << fodt;
+    std::vector<std::pair<std::string, std::string>> settings;
+    for (pugi::xml_node set : document.child("office:document").child("office:settings").children("config:config-item-set")) {
+        if (std::strcmp(set.attribute("config:name").value(), "ooo:configuration-settings")) continue;
+        for (pugi::xml_node item : set.children("config:config-item"))
+            if (!std::strcmp(item.attribute("config:type").value(), "boolean") ||
+                !std::strcmp(item.attribute("config:name").value(), Metrics))
+                settings.emplace_back(item.attribute("config:name").value(), item.text().get());
+    }
+    return settings;
+}
+
+// The text of an ODF paragraph, its spaces and tabs as spaces.
+std::string TextOf(pugi::xml_node node) {
+    std::string text;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata) text += child.value();
+        else if (!std::strcmp(child.name(), "text:s")) text.append(child.attribute("text:c").as_uint(1), ' ');
+        else if (!std::strcmp(child.name(), "text:tab")) text += ' ';
+        else text += TextOf(child);
+    }
+    return text;
+}
+
+// The marks and paragraphs of a flat ODF's footnotes and endnotes.
+TNotes ReadNotes(const fs::path& fodt) {
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(fodt.c_str())) << fodt;
+    TNotes notes;
+    for (const pugi::xpath_node& note : document.select_nodes("//text:note")) {
+        notes.marks.push_back(note.node().child("text:note-citation").text().get());
+        for (const pugi::xpath_node& paragraph : note.node().select_nodes("text:note-body//text:p"))
+            notes.paragraphs.push_back(TextOf(paragraph.node()));
+    }
+    return notes;
+}
+
+std::string Setting(const std::vector<std::pair<std::string, std::string>>& settings, const std::string& name) {
+    for (const auto& [setting, value] : settings)
+        if (setting == name) return value;
+    return "";
+}
+
+// Those of settings whose value differs from first's, printing and
+// storing aside (not how the text is laid out).
+std::vector<std::string> OtherSettings(const std::vector<std::pair<std::string, std::string>>& settings,
+                                       const std::vector<std::pair<std::string, std::string>>& first) {
+    const std::map<std::string, std::string> firstValues(first.begin(), first.end());
+    std::vector<std::string> other;
+    for (const auto& [name, value] : settings) {
+        if (name.rfind("Print", 0) == 0 && name != Metrics) continue;
+        if (name.rfind("Save", 0) == 0 || name.rfind("Load", 0) == 0 || name.rfind("Embed", 0) == 0) continue;
+        const auto there = firstValues.find(name);
+        if (there != firstValues.end() && there->second != value)
+            other.push_back(name + (value == "true" ? "" : "=" + value));
+    }
+    return other;
+}
+
+void ConvertInBatches(const std::vector<fs::path>& sources, const std::string& format, const fs::path& folder,
+                      const TempDir& dir) {
+    for (size_t from = 0; from < sources.size(); from += Batch)
+        Convert({sources.begin() + from, sources.begin() + std::min(from + Batch, sources.size())}, format, folder, dir,
+                300s);
+}
+
+std::string Cell(const TLook& look) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu/%zu%s %d/%d", look.pages, look.pagesThere, look.sameSizes ? "" : "*",
+                  look.inPlace, look.runs);
+    return text;
+}
+
+}  // namespace
+
+std::vector<TSourceLayout> LayOut(const std::vector<fs::path>& sources, const TempDir& dir) {
+    std::set<std::string> stems;
+    for (const fs::path& source : sources)
+        EXPECT_TRUE(stems.insert(source.stem().string()).second) << source << ": another source has its name";
+    ConvertInBatches(sources, "pdf", dir.Path("alone"), dir);
+    ConvertInBatches(sources, "fodt", dir.Path("flat"), dir);
+    // Under another name, as the merge gives the file a name of its own:
+    // a field showing the file's name is not kept either way.
+    std::vector<fs::path> renamed, controls;
+    for (const fs::path& source : sources) {
+        renamed.push_back(dir.Path("renamed") / ("alone-" + source.filename().string()));
+        fs::create_directories(renamed.back().parent_path());
+        fs::copy_file(source, renamed.back(), fs::copy_options::overwrite_existing);
+        controls.push_back(dir.Path("control") / (renamed.back().stem().string() + ".doc"));
+    }
+    ConvertInBatches(renamed, "doc:MS Word 97", dir.Path("control"), dir);
+    ConvertInBatches(controls, "pdf", dir.Path("control-pdf"), dir);
+    std::vector<TSourceLayout> layouts;
+    for (const fs::path& source : sources) {
+        const std::string stem = source.stem().string();
+        layouts.push_back({source, ReadPdf(dir.Path("alone") / (stem + ".pdf"), dir),
+                           ReadPdf(dir.Path("control-pdf") / ("alone-" + stem + ".pdf"), dir),
+                           ReadSettings(dir.Path("flat") / (stem + ".fodt")), ReadNotes(dir.Path("flat") / (stem + ".fodt"))});
+    }
+    return layouts;
+}
+
+std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources, const std::vector<bool>& measured,
+                               const TempDir& dir, bool visible) {
+    const fs::path result = dir.Path("merged.doc");
+    std::vector<std::string> paths;
+    for (const TSourceLayout* source : sources) paths.push_back(source->path.string());
+    MergeDocuments(paths, result.string(), visible);
+    const TPdfDocument merged = ReadPdf(Pdf(result, dir, 600s), dir);
+    std::vector<size_t> starts = Starts(sources, merged);
+    starts.push_back(merged.Pages());
+    std::vector<TRow> rows;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!measured[i]) continue;
+        const TSourceLayout& source = *sources[i];
+        rows.push_back({source.path.filename().string(), Compare(source.alone, merged, starts[i], starts[i + 1], source.notes),
+                        Compare(source.alone, source.control, 0, source.control.Pages(), source.notes),
+                        OtherSettings(source.settings, sources.front()->settings),
+                        Setting(source.settings, Metrics) != Setting(sources.front()->settings, Metrics), source.notes.Any()});
+    }
+    return rows;
+}
+
+std::vector<TRow> Measure(const std::vector<fs::path>& sources, const TempDir& dir, bool visible) {
+    std::vector<fs::path> distinct;
+    for (const fs::path& source : sources)
+        if (std::find(distinct.begin(), distinct.end(), source) == distinct.end()) distinct.push_back(source);
+    const std::vector<TSourceLayout> layouts = LayOut(distinct, dir);
+    std::vector<const TSourceLayout*> order;
+    for (const fs::path& source : sources)
+        order.push_back(&layouts[std::find(distinct.begin(), distinct.end(), source) - distinct.begin()]);
+    const std::vector<TRow> rows = MeasureMerge(order, std::vector<bool>(order.size(), true), dir, visible);
+    Print("", rows);
+    return rows;
+}
+
+std::string Limit(const TRow& row) {
+    if (!row.control.Kept()) return "the engine does not keep it alone";
+    if (row.merged.MirroredOnly()) return "even pages mirrored by an earlier source's mirror margins";
+    if (!row.merged.Kept() && row.otherMetrics)
+        return "lines measured with the first source's font metrics, one for the whole Word file: " +
+               std::string(row.merged.HeightsOnly() ? "" : "not ") + "off by their heights alone";
+    if (!row.merged.Kept() && row.notes)
+        return "notes numbered through the whole Word file and endnotes at its end: " +
+               std::string(row.merged.NotesOnly() ? "" : "not ") + "off by its notes alone";
+    return "";
+}
+
+void Print(const std::string& title, const std::vector<TRow>& rows) {
+    if (!title.empty()) std::printf("== %s\n", title.c_str());
+    std::printf("%-40s %-20s %-20s\n", "source", "merged: pages runs", "alone via .doc");
+    int inPlace = 0, runs = 0, kept = 0, held = 0;
+    for (const TRow& row : rows) {
+        // Where they may be why it is not kept.
+        std::string settings;
+        if (!row.merged.Kept())
+            for (const std::string& name : row.otherSettings) settings += (settings.empty() ? "" : " ") + name;
+        const std::string limit = Limit(row);
+        std::printf("%-40s %-20s %-20s%s%s%s%s\n", row.name.c_str(), Cell(row.merged).c_str(), Cell(row.control).c_str(),
+                    limit.empty() ? "" : "  (", limit.c_str(), limit.empty() ? "" : ")",
+                    settings.empty() ? "" : ("  settings: " + settings).c_str());
+        inPlace += row.merged.inPlace;
+        runs += row.merged.runs;
+        if (row.control.Kept()) {
+            ++held;
+            kept += row.merged.Kept() || row.merged.MirroredOnly();
+        }
+    }
+    std::printf("runs in place in the merge: %d/%d; kept %d of the %d the engine keeps alone (* page sizes differ)\n",
+                inPlace, runs, kept, held);
+    std::fflush(stdout);
+}
+
+void ExpectKept(const std::vector<TRow>& rows) {
+    for (const TRow& row : rows) {
+        if (!row.control.Kept() || row.merged.MirroredOnly()) continue;
+        if (!row.merged.Kept() && row.otherMetrics) {
+            EXPECT_TRUE(row.merged.HeightsOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
+            continue;
+        }
+        if (!row.merged.Kept() && row.notes) {
+            EXPECT_TRUE(row.merged.NotesOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
+            continue;
+        }
+        EXPECT_EQ(row.merged.pages, row.merged.pagesThere) << row.name << ": pages in the merge";
+        EXPECT_TRUE(row.merged.sameSizes) << row.name << ": page sizes in the merge";
+        EXPECT_GE(row.merged.inPlace * 100, row.merged.runs * 95)
+            << row.name << ": " << row.merged.inPlace << " of " << row.merged.runs << " text runs in place; "
+            << row.merged.miss;
+    }
+}
+
+void SortByName(std::vector<fs::path>& files) {
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        const std::string x = a.filename().string(), y = b.filename().string();
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                            [](char c, char d) { return std::tolower(c) < std::tolower(d); });
+    });
+}

@@ -1,0 +1,108 @@
+// How each part of a merged result looks beside its source alone: the
+// result and the sources, each converted to PDF by the test's own engine,
+// should have the same pages, page sizes and text runs (same text, font and
+// size, within 1 pt of the same place). Where the engine does not keep a
+// source even when it converts that one on its own to .doc and back, the
+// merge is not held to it: that control is measured and shown beside it.
+#pragma once
+
+#include "Documents.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TPdfDocument {
+    std::vector<std::pair<double, double>> sizes;
+    std::vector<std::vector<TPdfRun>> runs;  // per page
+    size_t Pages() const { return sizes.size(); }
+};
+
+// How a source's pages look in a document holding them.
+struct TLook {
+    size_t pages = 0, pagesThere = 0;
+    bool sameSizes = true;
+    int runs = 0, inPlace = 0;
+    // In place once the runs of each even page are moved sideways by the
+    // distance that puts most of them in place.
+    int inPlaceMirrored = 0;
+    // In place once the runs of each page are moved down (or up) by the
+    // distance that puts most of them in place.
+    int inPlaceLowered = 0;
+    // In place across the page, whatever their height on it.
+    int inPlaceAcross = 0;
+    // In place, the runs of its footnotes and endnotes (their marks and
+    // text) aside.
+    int inPlaceButNotes = 0;
+    std::string miss;  // the first run not in place
+
+    bool Kept() const { return pages == pagesThere && sameSizes && inPlace * 100 >= runs * 95; }
+    // Kept but for margins mirrored on even pages: mirror margins belong to
+    // a whole Word document, so an earlier source's mirror the later ones.
+    bool MirroredOnly() const {
+        return !Kept() && pages == pagesThere && sameSizes && inPlaceMirrored * 100 >= runs * 95;
+    }
+    // Kept but for the heights of its lines.
+    bool HeightsOnly() const { return pages == pagesThere && sameSizes && inPlaceAcross * 100 >= runs * 95; }
+    // Kept but for its notes: how notes are numbered and where endnotes go
+    // is set once for a whole Word file (and in the engine, for a whole
+    // document), so a later source's notes count on from the sources
+    // before and every source's endnotes gather at the end of the file.
+    bool NotesOnly() const { return pages == pagesThere && sameSizes && inPlaceButNotes * 100 >= runs * 95; }
+};
+
+// A source's footnotes and endnotes: their marks and the text of each of
+// their paragraphs.
+struct TNotes {
+    std::vector<std::string> marks, paragraphs;
+    bool Any() const { return !marks.empty(); }
+};
+
+// A source laid out alone, straight and through a .doc of its own, and the
+// document-wide layout settings it states, by name.
+struct TSourceLayout {
+    std::filesystem::path path;
+    TPdfDocument alone, control;
+    std::vector<std::pair<std::string, std::string>> settings;
+    TNotes notes;
+};
+
+// Lays out each of sources alone, a few to an engine call; their file
+// names must differ.
+std::vector<TSourceLayout> LayOut(const std::vector<std::filesystem::path>& sources, const TempDir& dir);
+
+struct TRow {
+    std::string name;
+    TLook merged, control;
+    // The document-wide settings it states otherwise than the first source.
+    std::vector<std::string> otherSettings;
+    // Its lines are measured with other font metrics than the first
+    // source's, the printer's or the engine's own, of which a Word file has
+    // one: lines differ in height by a fraction of a point.
+    bool otherMetrics;
+    // It has footnotes or endnotes.
+    bool notes;
+};
+
+// Merges the sources in one run as the merge run does and measures each
+// part against its source alone; rows for those of the sources measured.
+std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources, const std::vector<bool>& measured,
+                               const TempDir& dir, bool visible = false);
+
+// Lays out sources, merges them in that order and prints the table.
+std::vector<TRow> Measure(const std::vector<std::filesystem::path>& sources, const TempDir& dir, bool visible = false);
+
+// The known limit of the Word format that keeps a row's part from looking
+// as alone, or nothing.
+std::string Limit(const TRow& row);
+
+void Print(const std::string& title, const std::vector<TRow>& rows);
+
+// Expects each source the engine keeps alone to be kept in the merge too,
+// or off by just a known limit.
+void ExpectKept(const std::vector<TRow>& rows);
+
+// Files in name order, letter case aside, as the merge run takes a folder's.
+void SortByName(std::vector<std::filesystem::path>& files);
