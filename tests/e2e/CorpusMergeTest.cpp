@@ -3,7 +3,9 @@
 // source gets an insertion error, and every source's own text is in the
 // result. The corpus files are copied under numbered names, so the
 // program's order is the one the case asks for. The whole corpus, both
-// ways and a run under load take long: scripts/corpus runs them.
+// ways, and runs under load of more/ and of a folder of made documents
+// that gather in full batches take long: scripts/corpus runs them.
+#include "Documents.h"
 #include "ProgramFixture.h"
 #include "Selections.h"
 
@@ -36,6 +38,9 @@ struct TCorpusCase {
     int busy;
     // Whether it runs only with QB_CORPUS_SWEEP set (scripts/corpus).
     bool sweep;
+    // Made one-page documents instead of the folders', so many that the
+    // hidden document gathers them in batches as large as it takes.
+    int made = 0;
 };
 
 void PrintTo(const TCorpusCase& c, std::ostream* out) { *out << c.name; }
@@ -48,6 +53,19 @@ std::vector<std::string> LeftOut() {
     for (std::string name; std::getline(given, name, ',');)
         if (!name.empty()) names.push_back(name);
     return names;
+}
+
+// Documents of a page each, with words of their own: letters, which the
+// marks are made of, spelling each one's number.
+std::vector<fs::path> MadeDocuments(int count, const TempDir& scratch) {
+    std::vector<std::pair<std::string, std::string>> specs;
+    for (int i = 1; i <= count; ++i) {
+        std::string number;
+        for (const char digit : std::to_string(i)) number += static_cast<char>('a' + (digit - '0'));
+        specs.emplace_back("made-" + std::to_string(1000 + i) + ".doc",
+                           "<h1>Document</h1><p>opening" + number + " middle" + number + " closing" + number + "</p>");
+    }
+    return MakeDocs(specs, scratch.Path("made"), scratch);
 }
 
 std::vector<fs::path> CorpusFiles(const std::vector<const char*>& folders) {
@@ -282,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TCorpusCase{"GoodInNameOrder", {"good"}, false, 1, 0, false},
                       TCorpusCase{"AllInNameOrder", {"good", "more"}, false, 3, 0, true},
                       TCorpusCase{"AllReversed", {"good", "more"}, true, 3, 0, true},
-                      TCorpusCase{"MoreUnderLoad", {"more"}, false, 5, 8, true}),
+                      TCorpusCase{"MoreUnderLoad", {"more"}, false, 5, 8, true},
+                      TCorpusCase{"GatheredUnderLoad", {}, false, 5, 8, true, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(CorpusMergeTest, EveryRunWritesEverySourceWithoutAnError) {
@@ -292,7 +311,7 @@ TEST_P(CorpusMergeTest, EveryRunWritesEverySourceWithoutAnError) {
     for (const std::string& name : LeftOut()) std::printf("left out: %s\n", name.c_str());
 
     const TempDir folder, scratch;
-    std::vector<fs::path> sources = CorpusFiles(c.folders);
+    std::vector<fs::path> sources = c.made ? MadeDocuments(c.made, scratch) : CorpusFiles(c.folders);
     if (c.reversed) std::reverse(sources.begin(), sources.end());
     std::vector<std::string> texts;
     for (size_t i = 0; i < sources.size(); ++i) {
