@@ -52,6 +52,8 @@ String RunFailureCause(const std::exception_ptr& failure, const String& result) 
 
 String InsertionFailureCause(const std::exception_ptr& failure, const String& document) {
     if (!FileExists(document)) return Prefix + "файла больше нет в папке: его удалили или переименовали.";
+    if (FileHeldElsewhere(document))
+        return Prefix + "файл открыт в другой программе; закройте его там и повторите слияние.";
     if (!FileReadable(document)) return Prefix + "нет прав на чтение файла.";
     if (Is<EEncryptedSource>(failure))
         return Prefix + "файл защищён паролем; снимите защиту в Word или уберите файл из папки.";

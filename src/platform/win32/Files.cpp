@@ -106,8 +106,10 @@ bool FileHeldElsewhere(const String& path) {
     const size_t delimiter = path.find_last_of(PathDelimiters);
     const String folder = delimiter == String::npos ? String() : path.substr(0, delimiter + 1);
     if (FileExists(folder + OfficeLockName(path.substr(delimiter + 1)))) return true;
-    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Sharing reading alone, the open fails while another program has the
+    // file open for writing, as Word has its documents.
+    const HANDLE file =
+        CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
 }
