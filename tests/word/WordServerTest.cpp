@@ -280,11 +280,13 @@ TEST(WordServer, ADocumentThatGoesInAloneKeepsItsPlace) {
     EXPECT_EQ(4, PdfPages(dest, dir));
 }
 
-// Shown halfway, the document shows the break asked for while it was
-// hidden, and goes on after what went in.
+// Shown halfway, the document comes up in a window of its own, which it
+// had none of while hidden, shows the break asked for while it was hidden,
+// and goes on after what went in.
 TEST(WordServer, ShowingTheDocumentHalfwayGoesOnWhereItWas) {
     const TXServer server;
     const TScopedEnv display("DISPLAY", server.Display());
+    const auto windows = CreateX11WindowSystem();
     TempDir dir;
     const std::vector<std::string> paths = MakeSources(
         {{TSource::FromHtml, "one.doc", "<p>First words</p>", ""}, {TSource::FromHtml, "two.doc", "<p>Second words</p>", ""}},
@@ -297,7 +299,9 @@ TEST(WordServer, ShowingTheDocumentHalfwayGoesOnWhereItWas) {
     OleFunction(OlePropertyGet(word, "Documents"), "Add");
     InsertFile(word, paths[0]);
     InsertBreak(word);
+    EXPECT_FALSE(WriterWindowShown(*windows));
     OlePropertySet(word, "Visible", true);
+    EXPECT_TRUE(Eventually([&] { return WriterWindowShown(*windows); }));
     InsertFile(word, paths[1]);
     String dest = dir.Path("result.doc").string();
     SaveAndClose(word, dest);

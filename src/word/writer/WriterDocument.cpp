@@ -19,6 +19,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/style/XStyleLoader.hpp>
@@ -42,14 +43,12 @@ using rtl::OUString;
 
 namespace {
 
-uno::Reference<text::XTextViewCursor> ViewCursor(const uno::Reference<frame::XModel>& model) {
-    const uno::Reference<text::XTextViewCursorSupplier> supplier(model->getCurrentController(), uno::UNO_QUERY_THROW);
-    return supplier->getViewCursor();
+uno::Reference<text::XTextViewCursor> ViewCursor(const uno::Reference<frame::XController>& controller) {
+    return uno::Reference<text::XTextViewCursorSupplier>(controller, uno::UNO_QUERY_THROW)->getViewCursor();
 }
 
-uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XModel>& model) {
-    const uno::Reference<view::XViewSettingsSupplier> supplier(model->getCurrentController(), uno::UNO_QUERY_THROW);
-    return supplier->getViewSettings();
+uno::Reference<beans::XPropertySet> ViewSettings(const uno::Reference<frame::XController>& controller) {
+    return uno::Reference<view::XViewSettingsSupplier>(controller, uno::UNO_QUERY_THROW)->getViewSettings();
 }
 
 // How many of the sources expected next are prepared ahead: enough to
@@ -118,10 +117,29 @@ TWriterDocument::~TWriterDocument() {
     std::filesystem::remove_all(folder, ignored);
 }
 
+// A hidden document has no view while its sources go in: a view lays out
+// what goes in, at a cost that grows with what the document holds already.
 void TWriterDocument::LoadModel() {
-    model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0,
-                                            LoadOptions(visible ? TView::Shown : TView::Hidden)),
+    if (visible) {
+        model.set(desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, LoadOptions(TView::Shown)),
+                  uno::UNO_QUERY_THROW);
+        return;
+    }
+    model.set(context->getServiceManager()->createInstanceWithContext("com.sun.star.text.TextDocument", context),
               uno::UNO_QUERY_THROW);
+    uno::Reference<frame::XLoadable>(model, uno::UNO_QUERY_THROW)->initNew();
+}
+
+// A view made for a document without one comes hidden, in a frame of its
+// own, and lays the document out. The lock of a held layout would end the
+// layout's actions without having begun them: it goes first.
+uno::Reference<frame::XController> TWriterDocument::Controller() {
+    if (!Model()->getCurrentController().is()) {
+        ReleaseLayout();
+        desktop->loadComponentFromURL("private:object", "_blank", 0,
+                                      With(LoadOptions(TView::Hidden), Property("Model", model)));
+    }
+    return uno::Reference<frame::XController>(Model()->getCurrentController(), uno::UNO_SET_THROW);
 }
 
 // The styles the target has are known already; the engine's own are the
@@ -179,7 +197,7 @@ void TWriterDocument::SetVisible(bool visible) {
     }
     point.DropHiddenCursor();
     this->visible = visible;
-    Model()->getCurrentController()->getFrame()->getContainerWindow()->setVisible(visible);
+    Controller()->getFrame()->getContainerWindow()->setVisible(visible);
 }
 
 void TWriterDocument::GoToEnd() {
@@ -203,7 +221,7 @@ void TWriterDocument::Select(const uno::Reference<text::XTextCursor>& at) {
 }
 
 const uno::Reference<text::XTextViewCursor>& TWriterDocument::Selection() {
-    if (!selection.is()) selection = ViewCursor(Model());
+    if (!selection.is()) selection = ViewCursor(Controller());
     return selection;
 }
 
@@ -371,7 +389,10 @@ void TWriterDocument::MakePendingBreak() {
     journal.push_back({TStep::Break, {}, {}});
 }
 
+// The page style of where the break goes is the layout's to say, which
+// needs a view: only a break that no document follows makes one.
 void TWriterDocument::MakeBreak() {
+    Controller();
     const auto at = InsertionPoint();
     const uno::Any pageStyle =
         uno::Reference<beans::XPropertySet>(at, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName");
@@ -393,22 +414,24 @@ void TWriterDocument::MakeBreak() {
 
 // The view's settings do not depend on the text, so the copies gathered
 // stay gathered.
-sal_Int16 TWriterDocument::ZoomType() const {
+sal_Int16 TWriterDocument::ZoomType() {
     sal_Int16 type = 0;
-    ViewSettings(Model())->getPropertyValue("ZoomType") >>= type;
+    ViewSettings(Controller())->getPropertyValue("ZoomType") >>= type;
     return type;
 }
 
 void TWriterDocument::SetZoomType(sal_Int16 type) {
     InsertPending();
     ReleaseLayout();
-    ViewSettings(Model())->setPropertyValue("ZoomType", uno::Any(type));
+    ViewSettings(Controller())->setPropertyValue("ZoomType", uno::Any(type));
 }
 
 void TWriterDocument::SaveAsWord97(const String& path) {
     const uno::Reference<frame::XStorable> storable(Model(), uno::UNO_QUERY_THROW);
     InsertPending();
     ReleaseLayout();
+    // The export takes the view's settings, and what it asks of the layout.
+    Controller();
     MakePendingBreak();
     if (point.InClosingParagraph()) {
         const auto at = InsertionPoint();

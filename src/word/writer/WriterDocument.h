@@ -8,7 +8,8 @@
 // SetVisible, SetZoomType and SaveAsWord97. Should they fail to go in as
 // one, each goes in alone, and the call that made them go in fails naming
 // those that could not, once the others are in. GoToEnd and ZoomType leave
-// them gathered.
+// them gathered. A hidden document has no view until one of those asks for
+// it, nor a layout before then.
 #pragma once
 
 #include "odf/CopyBatch.h"
@@ -19,6 +20,7 @@
 #include "writer/InsertionPoint.h"
 #include "SysUtils.h"
 
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
@@ -51,7 +53,7 @@ public:
     // (made once something other than a document follows).
     void InsertNextPageBreak();
     // The view's css::view::DocumentZoomType.
-    sal_Int16 ZoomType() const;
+    sal_Int16 ZoomType();
     void SetZoomType(sal_Int16 type);
     // Stores the document as Word 97-2003 at path, which it then belongs to;
     // a failed store leaves neither the engine's lock nor its temporary
@@ -116,6 +118,8 @@ private:
 
     // The model; Exception once the document is closed.
     const css::uno::Reference<css::frame::XModel>& Model() const;
+    // The document's view, made for a hidden one once something needs it.
+    css::uno::Reference<css::frame::XController> Controller();
     const css::uno::Reference<css::text::XTextViewCursor>& Selection();
     const css::uno::Reference<css::text::XText>& Body();
     // A text cursor at the selection.
