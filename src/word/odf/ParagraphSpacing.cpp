@@ -62,24 +62,31 @@ private:
     pugi::xml_node defaults;
 };
 
-// Paragraphs one after another on a page in the text's flow: through
-// lists and sections; a page break where the source was laid out, or
-// anything else (a table, an index) ends the run, and each of the texts of
-// the latter (a table's cells) is a flow of its own.
-void Flows(pugi::xml_node parent, std::vector<pugi::xml_node>& run, std::vector<std::vector<pugi::xml_node>>& runs) {
+// Paragraphs one after another on a page in the text's flow, and whether
+// they are in a table's cell.
+struct TFlow {
+    std::vector<pugi::xml_node> paragraphs;
+    bool inCell = false;
+};
+
+// The flows of the text: through lists and sections; a page break where
+// the source was laid out, or anything else (a table, an index) ends one,
+// and each of the texts of the latter (a table's cells) is a flow of its own.
+void Flows(pugi::xml_node parent, TFlow& flow, std::vector<TFlow>& flows) {
+    const auto end = [&] { flows.push_back(std::exchange(flow, TFlow{.paragraphs = {}, .inCell = flow.inCell})); };
     for (pugi::xml_node child : parent.children()) {
         if (child.type() != pugi::node_element) continue;
         if (!std::strcmp(child.name(), "text:soft-page-break")) {
-            runs.push_back(std::exchange(run, {}));
+            end();
         } else if (OneOf(child.name(), {"text:p", "text:h"})) {
-            run.push_back(child);
+            flow.paragraphs.push_back(child);
         } else if (OneOf(child.name(), {"text:list", "text:list-item", "text:list-header", "text:section"})) {
-            Flows(child, run, runs);
+            Flows(child, flow, flows);
         } else {
-            runs.push_back(std::exchange(run, {}));
-            std::vector<pugi::xml_node> inner;
-            Flows(child, inner, runs);
-            runs.push_back(std::move(inner));
+            end();
+            TFlow inner{.paragraphs = {}, .inCell = flow.inCell || !std::strcmp(child.name(), "table:table-cell")};
+            Flows(child, inner, flows);
+            flows.push_back(std::move(inner));
         }
     }
 }
@@ -90,13 +97,14 @@ class TRespacer {
 public:
     explicit TRespacer(TFlatOdf& odf) : odf(odf) {}
 
-    // style: the paragraph's own, automatic or else named (or none);
-    // bottom: the spacing below it has, as it or its parents set it.
-    void Set(pugi::xml_node paragraph, pugi::xml_node style, bool automatic, const std::string& named, double top,
-             const std::string& bottom) {
-        const std::string length = Length(top);
-        std::string& name = made[{paragraph.attribute("text:style-name").value(), length}];
-        if (name.empty()) name = Make(automatic ? style : pugi::xml_node(), named, length, bottom);
+    // style: the paragraph's own, automatic or else named (or none); side:
+    // the spacing set, above or below; other: the one on the other side, as
+    // it or its parents set it.
+    void Set(pugi::xml_node paragraph, pugi::xml_node style, bool automatic, const std::string& named, const char* side,
+             double spacing, const std::string& other) {
+        const std::string length = Length(spacing);
+        std::string& name = made[{paragraph.attribute("text:style-name").value(), side + length}];
+        if (name.empty()) name = Make(automatic ? style : pugi::xml_node(), named, side, length, other);
         if (!paragraph.attribute("text:style-name")) paragraph.append_attribute("text:style-name");
         paragraph.attribute("text:style-name").set_value(name.c_str());
     }
@@ -107,9 +115,10 @@ private:
 
     // A copy of an automatic style, or else one under the named style. The
     // engine holds the spacing above and below as one property, which a
-    // style setting either sets whole: the spacing below is stated too, or
-    // it would be none instead of the parent's.
-    std::string Make(pugi::xml_node automatic, const std::string& named, const std::string& top, const std::string& bottom) {
+    // style setting either sets whole: the other side is stated too, or it
+    // would be none instead of the parent's.
+    std::string Make(pugi::xml_node automatic, const std::string& named, const char* side, const std::string& spacing,
+                     const std::string& other) {
         pugi::xml_node copy = automatic ? odf.automatic.append_copy(automatic) : odf.automatic.append_child("style:style");
         std::string name;
         for (int n = static_cast<int>(made.size());; ++n) {
@@ -129,13 +138,13 @@ private:
         if (const pugi::xml_attribute all = properties.attribute("fo:margin")) {
             const std::string value = all.value();
             properties.remove_attribute(all);
-            for (const char* side : {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"})
-                if (!properties.attribute(side)) properties.append_attribute(side) = value.c_str();
+            for (const char* edge : {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"})
+                if (!properties.attribute(edge)) properties.append_attribute(edge) = value.c_str();
         }
-        if (!properties.attribute("fo:margin-top")) properties.append_attribute("fo:margin-top");
-        properties.attribute("fo:margin-top").set_value(top.c_str());
-        if (!properties.attribute("fo:margin-bottom"))
-            properties.append_attribute("fo:margin-bottom") = bottom.empty() ? "0cm" : bottom.c_str();
+        const char* otherSide = !std::strcmp(side, "fo:margin-top") ? "fo:margin-bottom" : "fo:margin-top";
+        if (!properties.attribute(side)) properties.append_attribute(side);
+        properties.attribute(side).set_value(spacing.c_str());
+        if (!properties.attribute(otherSide)) properties.append_attribute(otherSide) = other.empty() ? "0cm" : other.c_str();
         return name;
     }
 };
@@ -145,14 +154,14 @@ private:
 void KeepParagraphSpacing(TFlatOdf& odf, bool ownAdds, bool targetAdds) {
     if (ownAdds == targetAdds) return;
     const TParagraphStyles styles(odf);
-    std::vector<pugi::xml_node> run;
-    std::vector<std::vector<pugi::xml_node>> runs;
-    Flows(odf.text, run, runs);
-    runs.push_back(std::move(run));
+    TFlow flow;
+    std::vector<TFlow> flows;
+    Flows(odf.text, flow, flows);
+    flows.push_back(std::move(flow));
     TRespacer respacer(odf);
-    for (const auto& paragraphs : runs) {
+    for (const auto& [paragraphs, inCell] : flows) {
         // Their styles as the source has them: a paragraph respaced has one
-        // the index does not know, and its own spacing below still counts.
+        // the index does not know, and its own spacing still counts.
         std::vector<pugi::xml_node> own;
         for (pugi::xml_node paragraph : paragraphs) own.push_back(styles.Of(paragraph));
         for (size_t i = 1; i < paragraphs.size(); ++i) {
@@ -169,10 +178,18 @@ void KeepParagraphSpacing(TFlatOdf& odf, bool ownAdds, bool targetAdds) {
                 continue;
             const auto below = styles.Margin(before, "fo:margin-bottom"), above = styles.Margin(style, "fo:margin-top");
             if (!below || !above || *below <= 0) continue;
-            // The space the source had, given under the target's rule.
-            const double top = targetAdds ? std::max(0.0, *above - *below) : *above + *below;
-            if (std::abs(top - *above) > 1e-4)
-                respacer.Set(paragraphs[i], style, styles.Automatic(style), named, top, styles.Property(style, "fo:margin-bottom"));
+            // A paragraph that goes on in a cell's part on a later page keeps
+            // its spacing above there, where one in the body has none: in a
+            // cell the space is kept on the spacing below the one before.
+            const double space = ownAdds ? *above + *below : std::max(*above, *below);
+            const double kept = inCell ? *above : *below, set = targetAdds ? std::max(0.0, space - kept) : space;
+            if (std::abs(set - (inCell ? *below : *above)) <= 1e-4) continue;
+            if (inCell)
+                respacer.Set(paragraphs[i - 1], before, styles.Automatic(before), styles.NamedStyle(before), "fo:margin-bottom",
+                             set, styles.Property(before, "fo:margin-top"));
+            else
+                respacer.Set(paragraphs[i], style, styles.Automatic(style), named, "fo:margin-top", set,
+                             styles.Property(style, "fo:margin-bottom"));
         }
     }
 }

@@ -1,6 +1,7 @@
 // A later document whose paragraphs are apart by another rule than the
-// target's: each paragraph after another gets the spacing above that
-// gives, under the target's rule, the space it had under its own.
+// target's: each paragraph after another gets the spacing above (in a
+// table's cell, the one before it the spacing below) that gives, under the
+// target's rule, the space it had under its own.
 #include "Fodt.h"
 
 #include "odf/ParagraphSpacing.h"
@@ -19,15 +20,20 @@ const std::string Styles = R"(<style:default-style style:family="paragraph"><sty
 const std::string Automatic = R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Tall"><style:text-properties fo:font-weight="bold"/></style:style>
 <style:style style:name="Broken" style:family="paragraph" style:parent-style-name="Tall"><style:paragraph-properties fo:break-before="page"/></style:style>)";
 
-// The spacing above the paragraph "b", in centimetres, as its style or the
-// one that style inherits from sets it.
-std::optional<double> SecondTop(const TFlatOdf& odf) {
-    const std::string style = Selected(odf, "//office:text//text:p[.='b']/@text:style-name");
-    const std::string own = Selected(odf, ("//style:style[@style:name='" + style + "']/style:paragraph-properties/@fo:margin-top").c_str());
+// A spacing (side: fo:margin-top or fo:margin-bottom) of the paragraph of
+// the text given, in centimetres, as its style or the one that style
+// inherits from sets it.
+std::optional<double> Spacing(const TFlatOdf& odf, const std::string& text, const std::string& side) {
+    const std::string style = Selected(odf, ("//office:text//text:p[.='" + text + "']/@text:style-name").c_str());
+    const std::string at = "//style:style[@style:name='" + style + "']";
+    const std::string own = Selected(odf, (at + "/style:paragraph-properties/@" + side).c_str());
     if (!own.empty()) return Centimetres(own.c_str());
-    const std::string parent = Selected(odf, ("//style:style[@style:name='" + style + "']/@style:parent-style-name").c_str());
-    return Centimetres(Selected(odf, ("//style:style[@style:name='" + parent + "']/style:paragraph-properties/@fo:margin-top").c_str()).c_str());
+    const std::string parent = Selected(odf, (at + "/@style:parent-style-name").c_str());
+    return Centimetres(
+        Selected(odf, ("//style:style[@style:name='" + parent + "']/style:paragraph-properties/@" + side).c_str()).c_str());
 }
+
+std::optional<double> SecondTop(const TFlatOdf& odf) { return Spacing(odf, "b", "fo:margin-top"); }
 
 TEST(KeepParagraphSpacingTest, SecondParagraphKeepsItsSpace) {
     const struct {
@@ -63,6 +69,27 @@ TEST(KeepParagraphSpacingTest, SecondParagraphKeepsItsSpace) {
         const auto top = SecondTop(*odf);
         ASSERT_TRUE(top) << c.text << "\n" << Xml(odf->root);
         EXPECT_NEAR(*top, c.expected, 1e-3) << c.text << "\n" << Xml(odf->root);
+    }
+}
+
+// A paragraph that goes on in a cell's part on the next page keeps its
+// spacing above there: in a cell, the one before gets the spacing below
+// that gives the space the two had, and the second keeps its own.
+TEST(KeepParagraphSpacingTest, InACellTheOneBeforeIsRespaced) {
+    const struct {
+        bool ownAdds, targetAdds;
+        double expected;
+    } cases[] = {{false, true, 0}, {true, false, 1.6}};
+    for (const auto& c : cases) {
+        const auto odf = ReadFodt({.styles = Styles, .automatic = Automatic,
+                                   .text = R"(<table:table><table:table-row><table:table-cell><text:p text:style-name="Spaced">a</text:p>)"
+                                           R"(<text:p text:style-name="Tall">b</text:p></table:table-cell></table:table-row></table:table>)"});
+        KeepParagraphSpacing(*odf, c.ownAdds, c.targetAdds);
+        const auto below = Spacing(*odf, "a", "fo:margin-bottom"), above = SecondTop(*odf);
+        ASSERT_TRUE(below && above) << Xml(odf->root);
+        EXPECT_NEAR(*below, c.expected, 1e-3) << Xml(odf->root);
+        EXPECT_NEAR(*above, 1, 1e-3) << Xml(odf->root);
+        EXPECT_NEAR(*Spacing(*odf, "a", "fo:margin-top"), 0.4, 1e-3) << Xml(odf->root);
     }
 }
 
