@@ -27,19 +27,17 @@ public:
         return automatic ? automatic : index.Named(TFamily::Paragraph, name);
     }
 
-    // A paragraph property as the style, its parents or the defaults set
-    // it, or empty.
+    // A paragraph property as the style (one Of gave), its parents or the
+    // defaults set it, or empty; a style's margins may be set all at once.
     std::string Property(pugi::xml_node style, const char* name) const {
-        for (int depth = 0; style && depth < 64; ++depth) {
-            const pugi::xml_node properties = style.child("style:paragraph-properties");
-            if (const pugi::xml_attribute value = properties.attribute(name)) return value.value();
-            if (!std::strncmp(name, "fo:margin-", 10))
-                if (const pugi::xml_attribute all = properties.attribute("fo:margin")) return all.value();
-            style = index.Named(TFamily::Paragraph, style.attribute("style:parent-style-name").value());
-        }
-        const pugi::xml_node properties = defaults.child("style:paragraph-properties");
-        if (const pugi::xml_attribute value = properties.attribute(name)) return value.value();
-        return "";
+        const auto set = [name](pugi::xml_node properties) {
+            const pugi::xml_attribute own = properties.attribute(name);
+            return own || std::strncmp(name, "fo:margin-", 10) ? own : properties.attribute("fo:margin");
+        };
+        const pugi::xml_node setting = FindInChain(index, TFamily::Paragraph, style.attribute("style:name").value(),
+                                                   [&](pugi::xml_node s) { return bool(set(s.child("style:paragraph-properties"))); });
+        if (setting) return set(setting.child("style:paragraph-properties")).value();
+        return defaults.child("style:paragraph-properties").attribute(name).value();
     }
 
     std::optional<double> Margin(pugi::xml_node style, const char* name) const {
