@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -30,14 +29,8 @@ std::vector<fs::path> CorpusFiles() {
     const char* named = std::getenv("QB_LOOK_FOLDERS");
     std::vector<std::string> folders;
     std::istringstream list(named ? named : "good:more");
-    for (std::string folder; std::getline(list, folder, ':');) folders.push_back(folder + "/");
-    std::vector<fs::path> files;
-    std::ifstream manifest(Corpus / "MANIFEST.tsv");
-    for (std::string line; std::getline(manifest, line);)
-        for (const std::string& folder : folders)
-            if (line.rfind(folder, 0) == 0) files.push_back(Corpus / line.substr(0, line.find('\t')));
-    SortByName(files);
-    return files;
+    for (std::string folder; std::getline(list, folder, ':');) folders.push_back(folder);
+    return ManifestFiles(Corpus, folders);
 }
 
 // Each source after before, which is not measured.

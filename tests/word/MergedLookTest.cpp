@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 
 namespace {
@@ -227,12 +226,8 @@ TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {
 
 TEST(MergedLook, EveryCorpusFileLooksAsAlone) {
     if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
-    std::vector<fs::path> sources;
-    std::ifstream manifest(Corpus / "MANIFEST.tsv");
-    for (std::string line; std::getline(manifest, line);)
-        if (line.rfind("good/", 0) == 0) sources.push_back(Corpus / line.substr(0, line.find('\t')));
+    const std::vector<fs::path> sources = ManifestFiles(Corpus, {"good"});
     ASSERT_FALSE(sources.empty());
-    SortByName(sources);
     TempDir dir;
     ExpectKept(Measure(sources, dir));
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -371,4 +372,14 @@ void SortByName(std::vector<fs::path>& files) {
         return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
                                             [](char c, char d) { return std::tolower(c) < std::tolower(d); });
     });
+}
+
+std::vector<fs::path> ManifestFiles(const fs::path& corpus, const std::vector<std::string>& folders) {
+    std::vector<fs::path> files;
+    std::ifstream manifest(corpus / "MANIFEST.tsv");
+    for (std::string line; std::getline(manifest, line);)
+        for (const std::string& folder : folders)
+            if (line.rfind(folder + "/", 0) == 0) files.push_back(corpus / line.substr(0, line.find('\t')));
+    SortByName(files);
+    return files;
 }

@@ -106,3 +106,7 @@ void ExpectKept(const std::vector<TRow>& rows);
 
 // Files in name order, letter case aside, as the merge run takes a folder's.
 void SortByName(std::vector<std::filesystem::path>& files);
+
+// The files of the corpus at corpus that its MANIFEST.tsv lists in folders
+// (such as "good"), in name order.
+std::vector<std::filesystem::path> ManifestFiles(const std::filesystem::path& corpus, const std::vector<std::string>& folders);
