@@ -11,7 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Sources = 40;
+// Enough that the first run still goes on once a second program, started
+// after it, is ready; merges of such short documents are fast.
+constexpr int Sources = 160;
 const std::string Earlier = "the earlier result, byte for byte";
 
 class EarlierResultTest : public ProgramTest {
@@ -107,6 +109,7 @@ TEST_F(EarlierResultTest, SecondProgramOnTheSameResultTouchesNothing) {
     const HWND secondWindow = Ready(firstWindow);
     ASSERT_NE(secondWindow, 0u);
     ASSERT_FALSE(first.Wait(0s).has_value()) << "the first run ended before the second one began";
+    ASSERT_TRUE(fs::exists(LockFile())) << "the first run was over before the second merge was pressed";
     Merge(secondWindow);
     bool always = true, untouched = true;
     const auto deadline = std::chrono::steady_clock::now() + 180s;
