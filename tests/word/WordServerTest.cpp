@@ -281,6 +281,24 @@ TEST(WordServer, TextBoxesGoInOnce) {
     EXPECT_EQ(3, PdfPages(dest, dir));
 }
 
+// A Word file's merge field, after another source: the result holds it as
+// a field of that column, as the source did, not as the text it showed.
+TEST(WordServer, MergeFieldsStayFields) {
+    TempDir dir;
+    const std::vector<std::string> paths = MakeSources(
+        {{TSource::FromHtml, "before.doc", "<p>Before the letter</p>", ""},
+         {TSource::FromFlatOdf, "letter.docx",
+          R"(<text:p>Dear <text:database-display text:database-name="Contacts" text:table-name="" text:table-type="table" )"
+          R"(text:column-name="Name">&lt;Name&gt;</text:database-display>, welcome</text:p>)",
+          ""}},
+        dir);
+    const std::string dest = dir.Path("result.doc").string();
+    MergeDocuments(paths, dest);
+    Convert({dest}, "fodt", dir.Path("read"), dir);
+    const std::string read = Read(dir.Path("read/result.fodt"));
+    EXPECT_NE(std::string::npos, read.find(R"(text:column-name="Name">&lt;Name&gt;</text:database-display>)")) << read;
+}
+
 // A hidden document takes the documents that follow one another in one
 // go, but one with tracked changes, which the engine ties to the document
 // it reads them in, goes in alone: in its place, each on its own page.

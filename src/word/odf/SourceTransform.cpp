@@ -6,6 +6,7 @@
 #include "odf/FixedFields.h"
 #include "odf/FlatOdf.h"
 #include "odf/ImageFallbacks.h"
+#include "odf/MergeFields.h"
 #include "odf/OutlineLists.h"
 #include "odf/ParagraphSpacing.h"
 #include "odf/StyleNaming.h"
@@ -26,6 +27,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     StateImpliedDefaults(odf);
     DropImageFallbacks(odf);
     FixFieldsAsText(odf);
+    NameMergeFieldSources(odf);
     OutlineAsList(odf);
     DropCommentRanges(odf);
     FoldDefaultStyles(odf);
