@@ -1,8 +1,10 @@
 // Tracked changes become bookmarks over the same text that say what each
-// change was, by whom and when; the list of changes goes with them.
+// change was, by whom and when; the list of changes goes with them, and
+// the copy can then be gathered with others.
 #include "Fodt.h"
 
 #include "odf/ChangeMarks.h"
+#include "odf/CopyBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +30,14 @@ TEST(MarkTrackedChangesTest, MarksEachRegionWithABookmarkThatSaysItsChange) {
                  R"(<text:span><text:change-start text:change-id="ct2"/>gone</text:span></text:p>)"
                  R"(<text:p>still<text:change-end text:change-id="ct2"/> <text:change-start text:change-id="ct3"/>bold)"
                  R"(<text:change-end text:change-id="ct3"/></text:p>)"});
+    EXPECT_FALSE(TCopyBatch::Takes(*odf));
     MarkTrackedChanges(*odf);
     EXPECT_EQ(Count(odf->root, "//text:tracked-changes|//text:change-start|//text:change-end"), 0u) << Xml(odf->text);
+    EXPECT_TRUE(TCopyBatch::Takes(*odf)) << Xml(odf->text);
     ASSERT_EQ(Count(odf->text, ".//text:bookmark-start"), 3u) << Xml(odf->text);
     ASSERT_EQ(Count(odf->text, ".//text:bookmark-end"), 3u) << Xml(odf->text);
     EXPECT_EQ(odf->text.child("text:p").text().get(), std::string("Kept "));
-    EXPECT_EQ(Xml(odf->text.select_node(".//text:span").node()).find("gone</text:span>") != std::string::npos, true);
+    EXPECT_STREQ(odf->text.select_node(".//text:span").node().child_value(), "gone");
     const struct {
         int nth;
         TTrackedChange change;
