@@ -1,5 +1,6 @@
 #include "odf/ChangeMarks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -76,46 +77,36 @@ std::string BookmarkName(pugi::xml_node region) {
            region.attribute("text:id").value();
 }
 
-// A mark between paragraphs, as one before or after a table, goes into
-// the nearest paragraph on its side, where a bookmark may stand.
-void PlaceBookmark(pugi::xml_node mark, const char* element, const std::string& name) {
-    pugi::xml_node bookmark;
-    const bool start = !std::strcmp(element, "text:bookmark-start");
-    if (mark.select_node("ancestor::text:p|ancestor::text:h")) {
-        bookmark = mark.parent().insert_child_before(element, mark);
-    } else {
-        pugi::xml_node paragraph =
-            mark.select_node(start ? "following::*[self::text:p or self::text:h][1]"
-                                   : "preceding::*[self::text:p or self::text:h][1]")
-                .node();
-        if (paragraph) bookmark = start ? paragraph.prepend_child(element) : paragraph.append_child(element);
-    }
-    if (bookmark) bookmark.append_attribute("text:name") = name.c_str();
+bool InParagraph(pugi::xml_node mark) { return mark.select_node("ancestor::text:p|ancestor::text:h"); }
+
+void ReplaceByBookmark(pugi::xml_node mark, const std::string& name) {
+    const bool start = !std::strcmp(mark.name(), "text:change-start");
+    mark.parent()
+        .insert_child_before(start ? "text:bookmark-start" : "text:bookmark-end", mark)
+        .append_attribute("text:name") = name.c_str();
     mark.parent().remove_child(mark);
 }
 
 }  // namespace
 
-// A region whose deleted text is kept in the list of changes rather than
-// in the text, at a text:change mark, stays as it is.
+// A bookmark stands within a paragraph: a region marked between paragraphs
+// (at a table's edge) stays as it is, and so does one whose deleted text is
+// kept in the list of changes rather than in the text, at a text:change
+// mark.
 void MarkTrackedChanges(TFlatOdf& odf) {
     std::map<std::string, pugi::xml_node> regions;
     for (const pugi::xpath_node& found : odf.root.select_nodes("//text:tracked-changes/text:changed-region"))
         if (Change(found.node()).second) regions[found.node().attribute("text:id").value()] = found.node();
-    std::vector<pugi::xml_node> marks;
+    std::map<std::string, std::vector<pugi::xml_node>> marks;
     for (const pugi::xpath_node& found : odf.root.select_nodes("//text:change-start|//text:change-end"))
-        if (regions.count(found.node().attribute("text:change-id").value())) marks.push_back(found.node());
-    std::map<std::string, pugi::xml_node> marked;
-    for (pugi::xml_node mark : marks) {
-        const std::string id = mark.attribute("text:change-id").value();
-        const pugi::xml_node region = regions.at(id);
-        const bool start = !std::strcmp(mark.name(), "text:change-start");
-        PlaceBookmark(mark, start ? "text:bookmark-start" : "text:bookmark-end", BookmarkName(region));
-        marked[id] = region;
-    }
-    for (auto [id, region] : marked) {
-        pugi::xml_node list = region.parent();
-        list.remove_child(region);
+        marks[found.node().attribute("text:change-id").value()].push_back(found.node());
+    for (const auto& [id, itsMarks] : marks) {
+        const auto region = regions.find(id);
+        if (region == regions.end() || !std::all_of(itsMarks.begin(), itsMarks.end(), InParagraph)) continue;
+        const std::string name = BookmarkName(region->second);
+        for (pugi::xml_node mark : itsMarks) ReplaceByBookmark(mark, name);
+        pugi::xml_node list = region->second.parent();
+        list.remove_child(region->second);
         if (!list.child("text:changed-region")) list.parent().remove_child(list);
     }
 }

@@ -36,9 +36,9 @@ util::DateTime DateTime(const std::string& date) {
     return stamp;
 }
 
-// A change the engine will not make over its range (one that would cross
-// a table's edge) is treated as its own import treats it: a deletion's
-// text goes, anything else stays as plain text.
+// A change the engine will not make over its range (an empty one) is
+// treated as its insertion treats every change: a deletion's text goes,
+// anything else stays as plain text.
 void Remake(const uno::Reference<text::XTextRange>& range, const TTrackedChange& change) {
     const auto cursor = range->getText()->createTextCursorByRange(range);
     const beans::PropertyValue properties[] = {Property("RedlineAuthor", ToUno(change.author)),

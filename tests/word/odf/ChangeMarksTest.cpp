@@ -55,34 +55,27 @@ TEST(MarkTrackedChangesTest, MarksEachRegionWithABookmarkThatSaysItsChange) {
         }
 }
 
-// Marks between paragraphs, as around a table, go into the paragraphs
-// nearest on their side, where a bookmark may stand.
-TEST(MarkTrackedChangesTest, PutsMarksBetweenParagraphsIntoTheNearestOnes) {
+// A bookmark stands within a paragraph: a region marked between
+// paragraphs, at a table's edge, stays as it is, and so does one whose
+// deleted text the list of changes holds, at a text:change mark; the
+// others in the same text become bookmarks.
+TEST(MarkTrackedChangesTest, LeavesRegionsNoBookmarkCanMark) {
     const auto odf = ReadFodt(
-        {.text = "<text:tracked-changes>" + Region("ct1", "deletion", "Sam") + "</text:tracked-changes>" +
-                 R"(<text:p>Before</text:p><text:change-start text:change-id="ct1"/>)"
+        {.text = "<text:tracked-changes>" + Region("ct1", "insertion", "Sam") + Region("ct2", "deletion", "Sam") +
+                 R"(<text:changed-region text:id="ct3"><text:deletion><office:change-info>)"
+                 R"(<dc:creator>Sam</dc:creator></office:change-info><text:p>old</text:p></text:deletion>)"
+                 "</text:changed-region></text:tracked-changes>" +
+                 R"(<text:p><text:change text:change-id="ct3"/>Kept <text:change-start text:change-id="ct1"/>)"
+                 R"(new<text:change-end text:change-id="ct1"/></text:p><text:change-start text:change-id="ct2"/>)"
                  R"(<table:table><table:table-row><table:table-cell><text:p>Cell</text:p></table:table-cell></table:table-row></table:table>)"
-                 R"(<text:p>Last</text:p><text:change-end text:change-id="ct1"/><text:p>After</text:p>)"});
+                 R"(<text:p>Last<text:change-end text:change-id="ct2"/></text:p>)"});
     MarkTrackedChanges(*odf);
-    EXPECT_EQ(Count(odf->text, "text:bookmark-start|text:bookmark-end"), 0u) << Xml(odf->text);
-    EXPECT_EQ(Count(odf->text, ".//table:table-cell/text:p/text:bookmark-start"), 1u) << Xml(odf->text);
-    EXPECT_EQ(Count(odf->text, "text:p[.='Last']/text:bookmark-end"), 1u) << Xml(odf->text);
-}
-
-// The engine keeps a deleted text of a change marked at one point in the
-// list of changes, not in the text: that region and its mark stay.
-TEST(MarkTrackedChangesTest, LeavesRegionsWhoseTextIsInTheList) {
-    const auto odf = ReadFodt({.text = "<text:tracked-changes>" + Region("ct1", "insertion", "Sam") +
-                                       R"(<text:changed-region text:id="ct2"><text:deletion><office:change-info>)"
-                                       R"(<dc:creator>Sam</dc:creator></office:change-info><text:p>old</text:p></text:deletion>)"
-                                       "</text:changed-region></text:tracked-changes>" +
-                                       R"(<text:p><text:change text:change-id="ct2"/>Kept <text:change-start text:change-id="ct1"/>)"
-                                       R"(new<text:change-end text:change-id="ct1"/></text:p>)"});
-    MarkTrackedChanges(*odf);
-    EXPECT_EQ(Count(odf->text, "text:tracked-changes/text:changed-region"), 1u) << Xml(odf->text);
-    EXPECT_EQ(Selected(odf->text, "text:tracked-changes/text:changed-region/@text:id"), "ct2");
-    EXPECT_EQ(Count(odf->text, ".//text:change"), 1u) << Xml(odf->text);
-    EXPECT_EQ(Count(odf->text, ".//text:bookmark-start"), 1u) << Xml(odf->text);
+    EXPECT_EQ(Count(odf->text, "text:tracked-changes/text:changed-region[@text:id='ct2' or @text:id='ct3']"), 2u)
+        << Xml(odf->text);
+    EXPECT_EQ(Count(odf->text, "text:tracked-changes/text:changed-region"), 2u) << Xml(odf->text);
+    EXPECT_EQ(Count(odf->text, ".//text:change[@text:change-id='ct3']"), 1u) << Xml(odf->text);
+    EXPECT_EQ(Count(odf->text, ".//*[@text:change-id='ct2']"), 2u) << Xml(odf->text);
+    EXPECT_EQ(Count(odf->text, "text:p/text:bookmark-start|text:p/text:bookmark-end"), 2u) << Xml(odf->text);
 }
 
 // Any other bookmark is none of these; one the engine made unique with
