@@ -1,5 +1,6 @@
 #include "odf/SourceTransform.h"
 
+#include "odf/ChangeMarks.h"
 #include "odf/CommentRanges.h"
 #include "odf/DefaultStyles.h"
 #include "odf/DefaultTabStops.h"
@@ -30,6 +31,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     NameMergeFieldSources(odf);
     OutlineAsList(odf);
     DropCommentRanges(odf);
+    MarkTrackedChanges(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);
