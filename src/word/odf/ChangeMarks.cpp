@@ -93,7 +93,8 @@ void ReplaceByBookmark(pugi::xml_node mark, const std::string& name) {
 // (at a table's edge) stays as it is, and so does one whose deleted text is
 // kept in the list of changes rather than in the text, at a text:change
 // mark.
-void MarkTrackedChanges(TFlatOdf& odf) {
+bool MarkTrackedChanges(TFlatOdf& odf) {
+    bool marked = false;
     std::map<std::string, pugi::xml_node> regions;
     for (const pugi::xpath_node& found : odf.root.select_nodes("//text:tracked-changes/text:changed-region"))
         if (Change(found.node()).second) regions[found.node().attribute("text:id").value()] = found.node();
@@ -108,7 +109,9 @@ void MarkTrackedChanges(TFlatOdf& odf) {
         pugi::xml_node list = region->second.parent();
         list.remove_child(region->second);
         if (!list.child("text:changed-region")) list.parent().remove_child(list);
+        marked = true;
     }
+    return marked;
 }
 
 std::optional<TTrackedChange> MarkedChange(const std::string& bookmark) {

@@ -25,8 +25,9 @@ struct TTrackedChange {
 };
 
 // Replaces the start and end marks of each changed region by a bookmark's,
-// and drops the regions so replaced from the list of changes.
-void MarkTrackedChanges(TFlatOdf& odf);
+// and drops the regions so replaced from the list of changes; whether it
+// replaced any.
+bool MarkTrackedChanges(TFlatOdf& odf);
 
 // The change a bookmark of that name marks, or none for any other
 // bookmark.

@@ -31,15 +31,16 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     NameMergeFieldSources(odf);
     OutlineAsList(odf);
     DropCommentRanges(odf);
-    MarkTrackedChanges(odf);
+    const bool markedChanges = MarkTrackedChanges(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);
     const String firstPage = FirstPageStyle(odf);
     const auto renamed = naming.renames.find({TFamily::MasterPage, firstPage});
     RenameStyles(odf, naming.renames);
-    const TTextEdges edges = StartOnOwnPage(odf, renamed == naming.renames.end() ? firstPage : renamed->second.name);
+    TTextEdges edges = StartOnOwnPage(odf, renamed == naming.renames.end() ? firstPage : renamed->second.name);
     AddClosingParagraph(odf);
+    edges.markedChanges = markedChanges;
     if (!target) target = std::move(own);
     return {std::move(owned), naming.replacesEngineStyles, edges};
 }

@@ -333,7 +333,7 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
         // The cursor spans what went in; an import that read nothing says
         // nothing, and every copy holds its closing paragraph at least.
         if (at->isCollapsed()) throw Exception("the engine inserted nothing from " + package);
-        RemakeTrackedChanges(Model());
+        if (edges.markedChanges) RemakeTrackedChanges(Model());
     } catch (...) {
         point.DropHiddenCursor();
         throw;

@@ -31,7 +31,7 @@ TEST(MarkTrackedChangesTest, MarksEachRegionWithABookmarkThatSaysItsChange) {
                  R"(<text:p>still<text:change-end text:change-id="ct2"/> <text:change-start text:change-id="ct3"/>bold)"
                  R"(<text:change-end text:change-id="ct3"/></text:p>)"});
     EXPECT_FALSE(TCopyBatch::Takes(*odf));
-    MarkTrackedChanges(*odf);
+    EXPECT_TRUE(MarkTrackedChanges(*odf));
     EXPECT_EQ(Count(odf->root, "//text:tracked-changes|//text:change-start|//text:change-end"), 0u) << Xml(odf->text);
     EXPECT_TRUE(TCopyBatch::Takes(*odf)) << Xml(odf->text);
     ASSERT_EQ(Count(odf->text, ".//text:bookmark-start"), 3u) << Xml(odf->text);
@@ -84,7 +84,8 @@ TEST(MarkedChangeTest, ReadsOnlyTheNamesOfTheMarks) {
     const auto odf = ReadFodt({.text = "<text:tracked-changes>" + Region("ct1", "insertion", "Sam") +
                                        "</text:tracked-changes>" +
                                        R"(<text:p><text:change-start text:change-id="ct1"/>new<text:change-end text:change-id="ct1"/></text:p>)"});
-    MarkTrackedChanges(*odf);
+    EXPECT_TRUE(MarkTrackedChanges(*odf));
+    EXPECT_FALSE(MarkTrackedChanges(*ReadFodt({.text = "<text:p>Plain</text:p>"}))) << "nothing to mark";
     const std::string name = Selected(odf->text, ".//text:bookmark-start/@text:name");
     ASSERT_TRUE(MarkedChange(name));
     const auto unique = MarkedChange(name + "1");
