@@ -281,6 +281,23 @@ TEST(WordServer, TextBoxesGoInOnce) {
     EXPECT_EQ(3, PdfPages(dest, dir));
 }
 
+// A count of a source's pages after another source: it counts the pages
+// the source had alone, not those of the whole result.
+TEST(WordServer, PageCountsCountTheirOwnDocument) {
+    TempDir dir;
+    std::string lines;
+    for (int line = 1; line <= 60; ++line) lines += "<text:p>Line " + std::to_string(line) + "</text:p>";
+    const std::vector<std::string> paths = MakeSources(
+        {{TSource::FromHtml, "before.doc", "<p>Before the count</p>", ""},
+         {TSource::FromFlatOdf, "counted.doc",
+          R"(<text:p>Pages here: <text:page-count style:num-format="1">1</text:page-count></text:p>)" + lines, ""}},
+        dir);
+    const std::string dest = dir.Path("result.doc").string();
+    MergeDocuments(paths, dest);
+    ASSERT_EQ(3, PdfPages(dest, dir));
+    EXPECT_NE(std::string::npos, PdfText(Pdf(dest, dir), 2, dir).find("Pages here: 2"));
+}
+
 // A Word file's merge field, after another source: the result holds it as
 // a field of that column, as the source did, not as the text it showed.
 TEST(WordServer, MergeFieldsStayFields) {

@@ -5,10 +5,18 @@
 
 namespace {
 
+constexpr const char* Counts[] = {"text:page-count",  "text:paragraph-count", "text:word-count", "text:character-count",
+                                  "text:table-count", "text:image-count",     "text:object-count"};
+
+bool Fixed(pugi::xml_node field) {
+    return !std::strncmp(field.name(), "text:", 5) &&
+           (!std::strcmp(field.attribute("text:fixed").value(), "true") || OneOf(field.name(), Counts));
+}
+
 void Collect(pugi::xml_node node, std::vector<pugi::xml_node>& fixed) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element) continue;
-        if (!std::strncmp(child.name(), "text:", 5) && !std::strcmp(child.attribute("text:fixed").value(), "true"))
+        if (Fixed(child))
             fixed.push_back(child);
         else
             Collect(child, fixed);

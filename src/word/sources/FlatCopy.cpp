@@ -7,6 +7,7 @@
 #include "uno/UnoText.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XTypeDetection.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
@@ -16,7 +17,9 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/io/XOutputStream.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/ucb/SimpleFileAccess.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -110,6 +113,23 @@ bool HasTextBoxes(const uno::Reference<frame::XModel>& model) {
     return false;
 }
 
+// A count of the document's pages, words or pictures is counted when it is
+// laid out; a model never laid out shows 0 for it.
+bool HasCounts(const uno::Reference<frame::XModel>& model) {
+    static const char* const counts[] = {"PageCount",  "ParagraphCount",     "WordCount",          "CharacterCount",
+                                         "TableCount", "GraphicObjectCount", "EmbeddedObjectCount"};
+    const uno::Reference<container::XEnumeration> fields =
+        uno::Reference<text::XTextFieldsSupplier>(model, uno::UNO_QUERY_THROW)->getTextFields()->createEnumeration();
+    while (fields->hasMoreElements()) {
+        const uno::Reference<lang::XServiceInfo> field(fields->nextElement(), uno::UNO_QUERY);
+        for (const char* count : counts)
+            if (field.is() && field->supportsService(rtl::OUString::createFromAscii("com.sun.star.text.TextField.") +
+                                                     rtl::OUString::createFromAscii(count)))
+                return true;
+    }
+    return false;
+}
+
 // A hidden view of its own lays the model out; it closes with the model.
 void LayOut(const uno::Reference<uno::XComponentContext>& context, const uno::Reference<frame::XModel>& model) {
     frame::Desktop::create(context)->loadComponentFromURL(
@@ -179,7 +199,7 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
         const TModel source(context);
         Load(source.model, descriptor, path);
         CheckReadAsWhatItIs(path, source.model);
-        if (HasTextBoxes(source.model)) LayOut(context, source.model);
+        if (HasTextBoxes(source.model) || HasCounts(source.model)) LayOut(context, source.model);
         StoreFlat(context, source.model, copy);
     }
     DropOleStorageNames(copy);

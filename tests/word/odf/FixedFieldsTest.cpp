@@ -1,4 +1,5 @@
-// Fixed fields become what they show; fields that follow the document stay.
+// Fixed fields and counts of the document become what they show; fields
+// that follow the document stay.
 #include "Fodt.h"
 
 #include "odf/FixedFields.h"
@@ -43,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFieldCase{"an author that follows the document",
                    R"(<text:initial-creator text:fixed="false">Jane Doe</text:initial-creator>)",
                    R"(<text:initial-creator text:fixed="false">Jane Doe</text:initial-creator>)"},
-        TFieldCase{"a page number", "<text:page-number>4</text:page-number>", "<text:page-number>4</text:page-number>"}));
+        TFieldCase{"a page number", "<text:page-number>4</text:page-number>", "<text:page-number>4</text:page-number>"},
+        TFieldCase{"the count of pages", R"(Page <text:page-number>2</text:page-number> of <text:page-count style:num-format="1">3</text:page-count>)",
+                   "Page <text:page-number>2</text:page-number> of 3"},
+        TFieldCase{"the count of words", R"(<text:word-count style:num-format="1">120</text:word-count> words)", "120 words"}));
 
 }  // namespace
