@@ -298,6 +298,27 @@ TEST(WordServer, PageCountsCountTheirOwnDocument) {
     EXPECT_NE(std::string::npos, PdfText(Pdf(dest, dir), 2, dir).find("Pages here: 2"));
 }
 
+// Two sources with tables captioned "Table 1" and "Table 2": the second's
+// number from 1 again, as they did alone.
+TEST(WordServer, CaptionsNumberFromOneInEachDocument) {
+    TempDir dir;
+    const auto captioned = [](const std::string& whose) {
+        std::string text = R"(<text:sequence-decls><text:sequence-decl text:display-outline-level="0" text:name="Table"/></text:sequence-decls>)";
+        for (int n = 1; n <= 2; ++n)
+            text += R"(<text:p>Table <text:sequence text:name="Table" text:formula="Table+1" style:num-format="1">)" +
+                    std::to_string(n) + "</text:sequence>: " + whose + "</text:p>";
+        return text;
+    };
+    const std::vector<std::string> paths = MakeSources(
+        {{TSource::FromFlatOdf, "first.doc", captioned("first"), ""}, {TSource::FromFlatOdf, "second.docx", captioned("second"), ""}},
+        dir);
+    const std::string dest = dir.Path("result.doc").string();
+    MergeDocuments(paths, dest);
+    const fs::path pdf = Pdf(dest, dir);
+    ExpectInOrder({"Table 1: first", "Table 2: first"}, PdfText(pdf, 1, dir));
+    ExpectInOrder({"Table 1: second", "Table 2: second"}, PdfText(pdf, 2, dir));
+}
+
 // A Word file's merge field, after another source: the result holds it as
 // a field of that column, as the source did, not as the text it showed.
 TEST(WordServer, MergeFieldsStayFields) {

@@ -16,7 +16,8 @@
 
 #include <utility>
 
-TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<TLayoutSettings>& target) {
+TTransformed TransformSource(const String& from, TResultStyles& result, TResultSequences& sequences,
+                             std::optional<TLayoutSettings>& target) {
     auto owned = std::make_unique<TFlatOdf>(from);
     TFlatOdf& odf = *owned;
     TLayoutSettings own = ReadLayoutSettings(odf);
@@ -29,6 +30,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     DropImageFallbacks(odf);
     FixFieldsAsText(odf);
     NameMergeFieldSources(odf);
+    NumberSequencesApart(odf, sequences);
     OutlineAsList(odf);
     DropCommentRanges(odf);
     const bool markedChanges = MarkTrackedChanges(odf);

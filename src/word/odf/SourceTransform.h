@@ -6,6 +6,7 @@
 #pragma once
 
 #include "odf/LayoutSettings.h"
+#include "odf/SequenceNaming.h"
 #include "odf/StyleNaming.h"
 #include "odf/TextEdges.h"
 #include "SysUtils.h"
@@ -23,4 +24,5 @@ struct TTransformed {
 
 // Reads the flat copy at from. target: the layout settings of the target,
 // which takes its first source's: unknown before that one is read.
-TTransformed TransformSource(const String& from, TResultStyles& result, std::optional<TLayoutSettings>& target);
+TTransformed TransformSource(const String& from, TResultStyles& result, TResultSequences& sequences,
+                             std::optional<TLayoutSettings>& target);

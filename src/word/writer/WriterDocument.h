@@ -14,6 +14,7 @@
 
 #include "odf/CopyBatch.h"
 #include "odf/LayoutSettings.h"
+#include "odf/SequenceNaming.h"
 #include "odf/StyleNaming.h"
 #include "sources/FolderOrder.h"
 #include "sources/SourcePool.h"
@@ -81,6 +82,8 @@ private:
     int insertions = 0;
     // The styles the documents inserted so far have brought.
     TResultStyles styles;
+    // The caption sequences they have counted.
+    TResultSequences sequences;
     // Where the copies of sources are made, removed with the document.
     String folder;
     TSourcePool* pool;

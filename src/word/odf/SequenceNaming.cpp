@@ -1,0 +1,60 @@
+#include "odf/SequenceNaming.h"
+
+#include <cctype>
+#include <map>
+
+namespace {
+
+// A name of its own: a Word SEQ identifier takes letters, digits and "_".
+std::string Unused(const std::string& name, const std::set<std::string>& counted, const std::set<std::string>& declared) {
+    for (int n = 2;; ++n) {
+        const std::string candidate = name + "_" + std::to_string(n);
+        if (!counted.count(candidate) && !declared.count(candidate)) return candidate;
+    }
+}
+
+bool NamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The formula with each whole occurrence of the variable from renamed to:
+// "ooow:Table+1", or "Table+1" as older documents write it.
+std::string Renamed(const std::string& formula, const std::string& from, const std::string& to) {
+    std::string result;
+    size_t at = 0;
+    for (size_t found; (found = formula.find(from, at)) != std::string::npos; at = found + from.size()) {
+        const bool whole = (found == 0 || !NamePart(formula[found - 1]) || formula[found - 1] == ':') &&
+                           (found + from.size() == formula.size() || !NamePart(formula[found + from.size()]));
+        result += formula.substr(at, found - at) + (whole ? to : from);
+    }
+    return result + formula.substr(at);
+}
+
+void Rename(pugi::xml_node root, const std::map<std::string, std::string>& renames) {
+    const auto renamed = [&](pugi::xml_attribute attribute) {
+        const auto found = renames.find(attribute.value());
+        if (found != renames.end()) attribute.set_value(found->second.c_str());
+    };
+    for (const pugi::xpath_node& found : root.select_nodes(".//text:sequence-decl | .//text:sequence")) {
+        pugi::xml_node node = found.node();
+        renamed(node.attribute("text:name"));
+        if (pugi::xml_attribute formula = node.attribute("text:formula"))
+            for (const auto& [from, to] : renames) formula.set_value(Renamed(formula.value(), from, to).c_str());
+    }
+    for (const pugi::xpath_node& found : root.select_nodes(".//@text:caption-sequence-name")) renamed(found.attribute());
+}
+
+}  // namespace
+
+void NumberSequencesApart(TFlatOdf& odf, TResultSequences& result) {
+    std::set<std::string> used, declared;
+    for (const pugi::xpath_node& found : odf.text.select_nodes(".//text:sequence"))
+        used.insert(found.node().attribute("text:name").value());
+    for (const pugi::xpath_node& found : odf.text.select_nodes(".//text:sequence-decl"))
+        declared.insert(found.node().attribute("text:name").value());
+    std::map<std::string, std::string> renames;
+    for (const std::string& name : used) {
+        const std::string counts = result.counted.count(name) ? Unused(name, result.counted, declared) : name;
+        if (counts != name) renames[name] = counts;
+        result.counted.insert(counts);
+    }
+    if (!renames.empty()) Rename(odf.text, renames);
+}
