@@ -12,8 +12,8 @@
 // unknown before the first source, whose distance it takes. A source with
 // another distance gets its own as tab stops: every paragraph style that
 // has tab stops of its own, and every one at the root, gets a stop every
-// distance after its last, across the widest page. Called before the
-// default styles are folded away.
+// distance after its last, short of the right margin of its narrowest
+// page. Called before the default styles are folded away.
 void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance);
 
 // The distance odf's bare tabs fall at, in centimetres.

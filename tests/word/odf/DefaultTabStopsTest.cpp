@@ -72,7 +72,7 @@ TEST(KeepDefaultTabStopsTest, TheTargetsDistanceChangesNothing) {
 }
 
 // Under another distance, the root styles and those with stops of their own
-// get the document's grid after their last stop, across the widest page;
+// get the document's grid after their last stop, across the page's text;
 // styles that inherit their stops are left to inherit them.
 TEST(KeepDefaultTabStopsTest, AnotherDistanceBecomesStops) {
     std::optional<double> target = 1.25;
@@ -98,6 +98,40 @@ TEST(KeepDefaultTabStopsTest, AnotherDistanceBecomesStops) {
     EXPECT_TRUE(StopsOf(*odf, "Heading").empty());
     EXPECT_TRUE(StopsOf(*odf, "P1").empty());
     EXPECT_TRUE(StopsOf(*odf, "Emphasis").empty());
+}
+
+// The grid stops short of the right margin of the narrowest page: a stop
+// past it the engine takes over the margin, where a bare tab wraps. A stop
+// at the margin is past it; a gutter narrows the text as a margin does.
+TEST(KeepDefaultTabStopsTest, StopsShortOfTheRightMargin) {
+    const auto page = [](const char* name, const char* properties) {
+        return std::string(R"(<style:page-layout style:name=")") + name + R"("><style:page-layout-properties )" + properties +
+               "/></style:page-layout>";
+    };
+    const struct {
+        std::string pages;
+        int stops;  // an inch apart
+    } cases[] = {
+        {page("pm1", R"(fo:page-width="21cm" fo:margin-left="2cm" fo:margin-right="2cm")"), 6},
+        {page("pm1", R"(fo:page-width="29.7cm" fo:margin-left="2cm" fo:margin-right="2cm")") +
+             page("pm2", R"(fo:page-width="21cm" fo:margin-left="2cm" fo:margin-right="2cm")"),
+         6},
+        {page("pm1", R"(fo:page-width="8.5in" fo:margin-left="1.25in" fo:margin-right="1.25in")"), 5},
+        {page("pm1", R"(fo:page-width="21cm" fo:margin-left="1.5cm" fo:margin-right="1.5cm")"), 7},
+        {page("pm1", R"(fo:page-width="21cm" fo:margin-left="1.5cm" fo:margin-right="1.5cm" loext:margin-gutter="1cm")"), 6},
+        // Pages of no stated width aside; none at all, the engine's own.
+        {page("pm1", R"(style:writing-mode="lr-tb")") + page("pm2", R"(fo:page-width="21cm")"), 8},
+        {"", 6},
+    };
+    for (const auto& c : cases) {
+        std::optional<double> target = 1.25;
+        const auto odf = ReadFodt({.styles = DefaultParagraph("1in") + R"(<style:style style:name="Standard" style:family="paragraph"/>)",
+                                   .automatic = c.pages});
+        KeepDefaultTabStops(*odf, target);
+        const std::vector<double> stops = StopsOf(*odf, "Standard");
+        ASSERT_EQ(stops.size(), static_cast<size_t>(c.stops)) << c.pages;
+        EXPECT_NEAR(stops.back(), c.stops * 2.54, 1e-3) << c.pages;
+    }
 }
 
 }  // namespace
