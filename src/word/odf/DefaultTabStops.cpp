@@ -14,6 +14,14 @@ constexpr double EngineText = 17;
 // past it.
 constexpr double Tolerance = 1e-3;
 
+// The engine keeps lengths in twips, a 1440th of an inch, and its bare tabs
+// fall at whole multiples of the distance it read, which the document
+// states rounded: the grid of stops is laid on that whole number of twips.
+double InWholeTwips(double centimetres) {
+    constexpr double TwipsPerCentimetre = 1440 / 2.54;
+    return std::round(centimetres * TwipsPerCentimetre) / TwipsPerCentimetre;
+}
+
 // A length attribute of properties, 0 where it has none (a page's margins
 // and gutter default to none).
 double LengthOf(pugi::xml_node properties, const char* name) {
@@ -70,6 +78,6 @@ void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance) {
             if (!stops && style.attribute("style:parent-style-name")) continue;
             if (!properties) properties = style.prepend_child("style:paragraph-properties");
             if (!stops) stops = properties.append_child("style:tab-stops");
-            Extend(stops, own, end);
+            Extend(stops, InWholeTwips(own), end);
         }
 }

@@ -12,8 +12,9 @@
 // unknown before the first source, whose distance it takes. A source with
 // another distance gets its own as tab stops: every paragraph style that
 // has tab stops of its own, and every one at the root, gets a stop every
-// distance after its last, short of the right margin of its narrowest
-// page. Called before the default styles are folded away.
+// distance (in whole twips, as the engine reads it) after its last, short
+// of the right margin of its narrowest page. Called before the default
+// styles are folded away.
 void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance);
 
 // The distance odf's bare tabs fall at, in centimetres.

@@ -79,7 +79,9 @@ TEST(KeepDefaultTabStopsTest, AnotherDistanceBecomesStops) {
     const auto odf = ReadFodt(Later);
     KeepDefaultTabStops(*odf, target);
     EXPECT_NEAR(*target, 1.25, 1e-9);
-    const std::vector<double> grid = {2.5, 5, 7.5, 10, 12.5, 15, 17.5, 20, 22.5};
+    // 2.5 cm in whole twips, as the engine reads it, short of the 25 cm page.
+    std::vector<double> grid;
+    for (int stop = 1; stop <= 10; ++stop) grid.push_back(stop * 1417 * 2.54 / 1440);
     const auto near = [](const std::vector<double>& actual, const std::vector<double>& expected) {
         if (actual.size() != expected.size()) return false;
         for (size_t i = 0; i < actual.size(); ++i)
@@ -132,6 +134,21 @@ TEST(KeepDefaultTabStopsTest, StopsShortOfTheRightMargin) {
         ASSERT_EQ(stops.size(), static_cast<size_t>(c.stops)) << c.pages;
         EXPECT_NEAR(stops.back(), c.stops * 2.54, 1e-3) << c.pages;
     }
+}
+
+// The engine reads a distance to whole twips and its bare tabs fall at
+// multiples of that: 0.472in, as it writes 680 twips, is laid as 680 twips
+// (1.19944 cm), the fourteenth stop 0.2 pt further than 14 times 0.472in.
+TEST(KeepDefaultTabStopsTest, GridOfWholeTwips) {
+    std::optional<double> target = 1.25;
+    const auto odf = ReadFodt({.styles = DefaultParagraph("0.472in") + R"(<style:style style:name="Standard" style:family="paragraph"/>)",
+                               .automatic = R"(<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" )"
+                                            R"(fo:margin-left="2cm" fo:margin-right="2cm"/></style:page-layout>)"});
+    KeepDefaultTabStops(*odf, target);
+    const std::vector<double> stops = StopsOf(*odf, "Standard");
+    ASSERT_EQ(stops.size(), 14u);
+    for (size_t stop = 0; stop < stops.size(); ++stop)
+        EXPECT_NEAR(stops[stop], (stop + 1) * 680 * 2.54 / 1440, 1e-3) << "stop " << stop + 1;
 }
 
 }  // namespace
