@@ -90,7 +90,8 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // with a table; one whose defaults make it right-to-left, right-aligned
 // and Hebrew; one whose bare tabs fall every 2 cm where the others' fall
 // every 1.25 cm, and one whose fall every 1.2 cm, on a line of more of
-// them than the page is wide; one beginning with a table of contents,
+// them than the page is wide, and one such whose numbers are followed by
+// the list's tab at 2.5 cm; one beginning with a table of contents,
 // titled; one with a header and footer, then one with neither whose
 // margins are narrower than Word's default distance of a header from the
 // page's edge, and whose text reaches the bottom; one whose paragraphs
@@ -112,6 +113,15 @@ const std::pair<const char*, std::string> MadeSources[] = {
     {"tabs-to-the-margin.doc", Fodt({.defaults = R"(<style:paragraph-properties style:tab-stop-distance="1.2cm"/>)",
                                     .body = "<text:p>Name" + Tabs(20) + "end</text:p><text:p>Below the tabs</text:p>",
                                     .margins = R"(fo:margin-left="2cm" fo:margin-right="2cm")"})},
+    {"listed.doc",
+     Fodt({.defaults = R"(<style:paragraph-properties style:tab-stop-distance="1.2cm"/>)",
+           .body = R"(<text:list text:style-name="Numbered"><text:list-item><text:p>First item</text:p></text:list-item>)"
+                   R"(<text:list-item><text:p>Second item</text:p></text:list-item></text:list>)",
+           .styles = R"(<text:list-style style:name="Numbered"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1">)"
+                     R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
+                     R"(<style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="2.5cm" )"
+                     R"(fo:text-indent="-2.5cm" fo:margin-left="2.5cm"/></style:list-level-properties>)"
+                     "</text:list-level-style-number></text:list-style>"})},
     {"contents.doc",
      Fodt({.body = R"(<text:table-of-content text:name="Contents"><text:table-of-content-source text:outline-level="1">)"
                    R"(<text:index-title-template>Contents</text:index-title-template></text:table-of-content-source>)"

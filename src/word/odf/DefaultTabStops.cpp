@@ -1,8 +1,14 @@
 #include "odf/DefaultTabStops.h"
 
+#include "odf/DerivedStyles.h"
+#include "odf/StyleReferences.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -44,14 +50,81 @@ double NarrowestText(const TFlatOdf& odf) {
     return narrowest.value_or(EngineText);
 }
 
-// Tab stops every distance after those stops already has, short of end.
-void Extend(pugi::xml_node stops, double distance, double end) {
+// The last of stops, 0 for none.
+double LastStop(pugi::xml_node stops) {
     double last = 0;
     for (pugi::xml_node stop : stops.children("style:tab-stop"))
         if (const auto at = Centimetres(stop.attribute("style:position").value())) last = std::max(last, *at);
-    for (double at = (static_cast<int>(last / distance + 1e-6) + 1) * distance; at < end - Tolerance; at += distance) {
+    return last;
+}
+
+// The first stop of distance's grid after last.
+double NextStop(double last, double distance) { return (static_cast<int>(last / distance + 1e-6) + 1) * distance; }
+
+// Tab stops every distance after those stops already has, short of end.
+void Extend(pugi::xml_node stops, double distance, double end) {
+    for (double at = NextStop(LastStop(stops), distance); at < end - Tolerance; at += distance) {
         pugi::xml_node stop = stops.append_child("style:tab-stop");
         stop.append_attribute("style:position") = Length(at).c_str();
+    }
+}
+
+// Where the tab after a list item's label goes, when its list level says
+// so (a label aligned and followed by the list's tab), in centimetres.
+std::optional<double> ListTab(const TStyleIndex& index, pugi::xml_node item) {
+    int level = 0;
+    std::string list;
+    for (pugi::xml_node up = item.parent(); up; up = up.parent())
+        if (!std::strcmp(up.name(), "text:list")) {
+            ++level;
+            if (list.empty()) list = up.attribute("text:style-name").value();
+        }
+    pugi::xml_node style = index.Automatic(TFamily::List, list);
+    if (!style) style = index.Named(TFamily::List, list);
+    for (pugi::xml_node levelStyle : style.children()) {
+        if (levelStyle.attribute("text:level").as_int() != level) continue;
+        pugi::xml_node properties = levelStyle.child("style:list-level-properties");
+        pugi::xml_node alignment = properties.child("style:list-level-label-alignment");
+        if (std::strcmp(properties.attribute("text:list-level-position-and-space-mode").value(), "label-alignment") ||
+            std::strcmp(alignment.attribute("text:label-followed-by").value(), "listtab"))
+            return {};
+        return Centimetres(alignment.attribute("text:list-tab-stop-position").value());
+    }
+    return {};
+}
+
+// The engine puts a list's tab among the stops of a paragraph its label
+// is followed by that tab in, and drops the bare ones before it: its bare
+// tabs go on after it. A labelled paragraph whose stops, as its style
+// gives them, end before its list's tab, with a stop of distance's grid
+// between, gets a style of its own whose stops hold the list's tab, for
+// the grid to go on after it; one such style for each style and list tab.
+void StopAtListTabs(TFlatOdf& odf, double distance) {
+    const TStyleIndex index(odf.styles, odf.automatic, odf.masters);
+    std::map<std::pair<std::string, double>, std::string> made;
+    for (const pugi::xpath_node& item : odf.text.select_nodes("//text:list-item")) {
+        pugi::xml_node paragraph = item.node().find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
+        const std::string name = paragraph.attribute("text:style-name").value();
+        const auto tab = ListTab(index, item.node());
+        pugi::xml_node style = index.Automatic(TFamily::Paragraph, name);
+        const bool automatic = style;
+        if (!automatic) style = index.Named(TFamily::Paragraph, name);
+        if (!tab || !style || !OneOf(paragraph.name(), {"text:p", "text:h"})) continue;
+        const pugi::xml_node stops = FindInChain(index, TFamily::Paragraph, name, [](pugi::xml_node s) {
+                                         return bool(s.child("style:paragraph-properties").child("style:tab-stops"));
+                                     }).child("style:paragraph-properties").child("style:tab-stops");
+        const double last = LastStop(stops);
+        if (*tab <= last || NextStop(last, distance) >= *tab - Tolerance) continue;
+        std::string& own = made[{name, *tab}];
+        if (own.empty()) {
+            pugi::xml_node copy = DeriveParagraphStyle(odf, automatic ? style : pugi::xml_node(), name, "ListTab", made.size());
+            pugi::xml_node properties = copy.child("style:paragraph-properties");
+            properties.remove_child("style:tab-stops");
+            pugi::xml_node kept = stops ? properties.append_copy(stops) : properties.append_child("style:tab-stops");
+            kept.append_child("style:tab-stop").append_attribute("style:position") = Length(*tab).c_str();
+            own = copy.attribute("style:name").value();
+        }
+        paragraph.attribute("text:style-name").set_value(own.c_str());
     }
 }
 
@@ -65,11 +138,12 @@ double DefaultTabDistance(const TFlatOdf& odf) {
     return distance.value_or(EngineDistance);
 }
 
-void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance) {
+void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance, bool fromIndent) {
     const double own = DefaultTabDistance(odf);
     if (!targetDistance) targetDistance = own;
     if (std::abs(own - *targetDistance) < 1e-3 || own <= 0) return;
-    const double end = NarrowestText(odf);
+    const double end = NarrowestText(odf), grid = InWholeTwips(own);
+    if (!fromIndent) StopAtListTabs(odf, grid);
     for (pugi::xml_node section : {odf.styles, odf.automatic})
         for (pugi::xml_node style : section.children("style:style")) {
             if (std::strcmp(style.attribute("style:family").value(), "paragraph")) continue;
@@ -78,6 +152,6 @@ void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance) {
             if (!stops && style.attribute("style:parent-style-name")) continue;
             if (!properties) properties = style.prepend_child("style:paragraph-properties");
             if (!stops) stops = properties.append_child("style:tab-stops");
-            Extend(stops, InWholeTwips(own), end);
+            Extend(stops, grid, end);
         }
 }

@@ -61,13 +61,13 @@ TEST(KeepDefaultTabStopsTest, TheTargetsDistanceChangesNothing) {
     std::optional<double> target;
     const auto first = ReadFodt(Later);
     const std::string before = Xml(first->root);
-    KeepDefaultTabStops(*first, target);
+    KeepDefaultTabStops(*first, target, false);
     ASSERT_TRUE(target.has_value());
     EXPECT_NEAR(*target, 2.5, 1e-9);
     EXPECT_EQ(Xml(first->root), before);
     const auto same = ReadFodt({.styles = DefaultParagraph("25mm") + R"(<style:style style:name="Standard" style:family="paragraph"/>)"});
     const std::string sameBefore = Xml(same->root);
-    KeepDefaultTabStops(*same, target);
+    KeepDefaultTabStops(*same, target, false);
     EXPECT_EQ(Xml(same->root), sameBefore);
 }
 
@@ -77,7 +77,7 @@ TEST(KeepDefaultTabStopsTest, TheTargetsDistanceChangesNothing) {
 TEST(KeepDefaultTabStopsTest, AnotherDistanceBecomesStops) {
     std::optional<double> target = 1.25;
     const auto odf = ReadFodt(Later);
-    KeepDefaultTabStops(*odf, target);
+    KeepDefaultTabStops(*odf, target, false);
     EXPECT_NEAR(*target, 1.25, 1e-9);
     // 2.5 cm in whole twips, as the engine reads it, short of the 25 cm page.
     std::vector<double> grid;
@@ -129,7 +129,7 @@ TEST(KeepDefaultTabStopsTest, StopsShortOfTheRightMargin) {
         std::optional<double> target = 1.25;
         const auto odf = ReadFodt({.styles = DefaultParagraph("1in") + R"(<style:style style:name="Standard" style:family="paragraph"/>)",
                                    .automatic = c.pages});
-        KeepDefaultTabStops(*odf, target);
+        KeepDefaultTabStops(*odf, target, false);
         const std::vector<double> stops = StopsOf(*odf, "Standard");
         ASSERT_EQ(stops.size(), static_cast<size_t>(c.stops)) << c.pages;
         EXPECT_NEAR(stops.back(), c.stops * 2.54, 1e-3) << c.pages;
@@ -144,11 +144,64 @@ TEST(KeepDefaultTabStopsTest, GridOfWholeTwips) {
     const auto odf = ReadFodt({.styles = DefaultParagraph("0.472in") + R"(<style:style style:name="Standard" style:family="paragraph"/>)",
                                .automatic = R"(<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" )"
                                             R"(fo:margin-left="2cm" fo:margin-right="2cm"/></style:page-layout>)"});
-    KeepDefaultTabStops(*odf, target);
+    KeepDefaultTabStops(*odf, target, false);
     const std::vector<double> stops = StopsOf(*odf, "Standard");
     ASSERT_EQ(stops.size(), 14u);
     for (size_t stop = 0; stop < stops.size(); ++stop)
         EXPECT_NEAR(stops[stop], (stop + 1) * 680 * 2.54 / 1440, 1e-3) << "stop " << stop + 1;
+}
+
+// The stops of the style a paragraph names, as the first list item's first
+// paragraph with that text has it.
+std::vector<double> StopsOfParagraph(const TFlatOdf& odf, const char* text) {
+    const std::string style = Selected(odf, (std::string("//text:p[.='") + text + "']/@text:style-name").c_str());
+    return StopsOf(odf, style.c_str());
+}
+
+// A labelled paragraph's tab goes to its list's tab, after which its bare
+// tabs go on: where the grid would have a stop before the list's tab, the
+// paragraph gets a style whose stops start at the list's tab. A paragraph
+// unlabelled (a list's header, an item's second paragraph, a label followed
+// by a space) or whose own stops reach the list's tab keeps its style.
+TEST(KeepDefaultTabStopsTest, LabelledParagraphsGoOnAfterTheListsTab) {
+    const std::string level = R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
+                              R"(<style:list-level-label-alignment text:label-followed-by=")";
+    const auto odf = ReadFodt(
+        {.styles = DefaultParagraph("1.2cm") + R"(<style:style style:name="Standard" style:family="paragraph"/>)"
+                   R"(<style:style style:name="Listed" style:family="paragraph" style:parent-style-name="Standard"/>)"
+                   R"(<style:style style:name="Stopped" style:family="paragraph" style:parent-style-name="Standard">)"
+                   R"(<style:paragraph-properties><style:tab-stops><style:tab-stop style:position="2.5cm"/></style:tab-stops>)"
+                   R"(</style:paragraph-properties></style:style>)"
+                   R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1">)" + level +
+                   R"(listtab" text:list-tab-stop-position="1.27cm"/></style:list-level-properties></text:list-level-style-number>)"
+                   R"(<text:list-level-style-number text:level="2">)" + level +
+                   R"(listtab" text:list-tab-stop-position="3cm"/></style:list-level-properties></text:list-level-style-number>)"
+                   "</text:list-style>"
+                   R"(<text:list-style style:name="Spaced"><text:list-level-style-number text:level="1">)" + level +
+                   R"(space"/></style:list-level-properties></text:list-level-style-number></text:list-style>)",
+         .automatic = R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Listed"/>)",
+         .text = R"(<text:list text:style-name="L1"><text:list-header><text:p text:style-name="P1">header</text:p></text:list-header>)"
+                 R"(<text:list-item><text:p text:style-name="P1">one</text:p><text:p text:style-name="P1">more</text:p></text:list-item>)"
+                 R"(<text:list-item><text:p text:style-name="P1">two</text:p>)"
+                 R"(<text:list><text:list-item><text:p text:style-name="Stopped">inner</text:p></text:list-item></text:list></text:list-item>)"
+                 R"(<text:list-item><text:p text:style-name="Listed">named</text:p></text:list-item></text:list>)"
+                 R"(<text:list text:style-name="Spaced"><text:list-item><text:p text:style-name="P1">spaced</text:p></text:list-item></text:list>)"});
+    std::optional<double> target = 1.27;
+    KeepDefaultTabStops(*odf, target, false);
+    const double grid = 680 * 2.54 / 1440;
+    for (const char* labelled : {"one", "two", "named"}) {
+        const std::vector<double> stops = StopsOfParagraph(*odf, labelled);
+        ASSERT_GE(stops.size(), 3u) << labelled;
+        EXPECT_NEAR(stops[0], 1.27, 1e-3) << labelled;
+        EXPECT_NEAR(stops[1], 2 * grid, 1e-3) << labelled;
+        EXPECT_NEAR(stops[2], 3 * grid, 1e-3) << labelled;
+    }
+    EXPECT_EQ(Selected(*odf, "//text:p[.='one']/@text:style-name"), Selected(*odf, "//text:p[.='two']/@text:style-name"));
+    const std::string named = Selected(*odf, "//text:p[.='named']/@text:style-name");
+    EXPECT_EQ(Selected(*odf, ("//style:style[@style:name='" + named + "']/@style:parent-style-name").c_str()), "Listed");
+    for (const char* unlabelled : {"header", "more", "spaced"})
+        EXPECT_EQ(Selected(*odf, (std::string("//text:p[.='") + unlabelled + "']/@text:style-name").c_str()), "P1") << unlabelled;
+    EXPECT_EQ(Selected(*odf, "//text:p[.='inner']/@text:style-name"), "Stopped");
 }
 
 }  // namespace
