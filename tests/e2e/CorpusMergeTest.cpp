@@ -155,12 +155,6 @@ std::u32string Letters(const std::string& text) {
     return letters;
 }
 
-size_t Occurrences(const std::u32string& text, const std::u32string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::u32string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 // A text each source has, and how many of the sources have it: of one to
 // three words in a row of one of its paragraphs (a table's cells or a
 // page's columns may be laid out in another order), five letters or

@@ -125,10 +125,7 @@ TEST_F(EarlierResultTest, SecondProgramOnTheSameResultTouchesNothing) {
     ASSERT_TRUE(fs::exists(Result())) << Read(Log());
     const std::string text = DocText(Result(), scratch);
     ExpectInOrder({"first-source", "last-source"}, text);
-    size_t fillers = 0;
-    for (size_t at = text.find("filler-source"); at != std::string::npos; at = text.find("filler-source", at + 1))
-        ++fillers;
-    EXPECT_EQ(fillers, static_cast<size_t>(Sources - 2));
+    EXPECT_EQ(Occurrences(text, std::string("filler-source")), static_cast<size_t>(Sources - 2));
     EXPECT_FALSE(fs::exists(Result() + ".old"));
     EXPECT_FALSE(fs::exists(LockFile()));
 }

@@ -66,5 +66,13 @@ std::vector<std::vector<TPdfRun>> PdfRunsByPage(const std::filesystem::path& pdf
 // The text of one page of a PDF (counted from 1), as pdftotext reads it.
 std::string PdfText(const std::filesystem::path& pdf, int page, const TempDir& scratch);
 
+// How often part occurs in text, overlapping occurrences too.
+template <typename Text>
+size_t Occurrences(const Text& text, const Text& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != Text::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // Each marker occurs in text after the one before it.
 void ExpectInOrder(const std::vector<std::string>& markers, const std::string& text);

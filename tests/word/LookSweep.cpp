@@ -2,11 +2,16 @@
 // source alone (see Look.h): in name order, reversed, and each source right
 // after one with a header and right after one without. Too long for the
 // suite: scripts/corpus-look runs it. QB_LOOK_FOLDERS names the corpus
-// folders to take (colon-separated, "good:more" by default).
+// folders to take (colon-separated, "good:more" by default), or folders of
+// Word files anywhere, by their absolute paths.
 #include "Look.h"
 
 #include <gtest/gtest.h>
 
+#include "DocumentNames.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -25,12 +30,35 @@ std::string Fodt(const std::string& header, const std::string& text) {
            "</text:p></office:text></office:body></office:document>";
 }
 
+// The Word files of a folder: those whose extension begins with "doc".
+std::vector<fs::path> WordFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (entry.is_regular_file() && extension.rfind(".doc", 0) == 0 && !IsOpenDocumentMark(entry.path().filename().string()))
+            files.push_back(entry.path());
+    }
+    return files;
+}
+
 std::vector<fs::path> CorpusFiles() {
     const char* named = std::getenv("QB_LOOK_FOLDERS");
     std::vector<std::string> folders;
+    std::vector<fs::path> files;
     std::istringstream list(named ? named : "good:more");
-    for (std::string folder; std::getline(list, folder, ':');) folders.push_back(folder);
-    return ManifestFiles(Corpus, folders);
+    for (std::string folder; std::getline(list, folder, ':');) {
+        if (fs::path(folder).is_absolute()) {
+            const std::vector<fs::path> found = WordFiles(folder);
+            files.insert(files.end(), found.begin(), found.end());
+        } else {
+            folders.push_back(folder);
+        }
+    }
+    const std::vector<fs::path> listed = ManifestFiles(Corpus, folders);
+    files.insert(files.end(), listed.begin(), listed.end());
+    SortByName(files);
+    return files;
 }
 
 // Each source after before, which is not measured.
@@ -45,10 +73,9 @@ std::vector<TRow> EachAfter(const TSourceLayout& before, const std::vector<TSour
 }
 
 TEST(LookSweep, CorpusInEveryOrder) {
-    ASSERT_TRUE(fs::exists(Corpus / "MANIFEST.tsv")) << "the corpus of Word files is not at " << Corpus;
     TempDir dir;
     const std::vector<fs::path> files = CorpusFiles();
-    ASSERT_FALSE(files.empty());
+    ASSERT_FALSE(files.empty()) << "no Word files in the folders named (the corpus is read at " << Corpus << ")";
     const std::vector<fs::path> made = {dir.Write("made/with-header.fodt", Fodt("Running head", "After a header")),
                                         dir.Write("made/without-header.fodt", Fodt("", "After no header"))};
     Convert(made, "doc:MS Word 97", dir.Path("in"), dir);

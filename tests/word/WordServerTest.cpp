@@ -62,8 +62,8 @@ Variant Zoom(const Variant& word) {
 }
 
 // One input of a merge: a corpus file, a document made from HTML or from
-// flat ODF, or, with no marker, a file of the given bytes that no engine
-// can read.
+// flat ODF (a .docx where its name says so, else a .doc), or, with no
+// marker, a file of the given bytes that no engine can read.
 struct TSource {
     enum TKind { CorpusFile, FromHtml, FromFlatOdf, Bytes } kind;
     std::string name;     // file name; for the corpus, its path there
@@ -81,7 +81,7 @@ void PrintTo(const TMergeCase& run, std::ostream* out) { *out << run.title; }
 // The paths of the sources, made where needed.
 std::vector<std::string> MakeSources(const std::vector<TSource>& sources, const TempDir& dir) {
     std::vector<std::string> paths;
-    std::vector<fs::path> html, flat;
+    std::vector<fs::path> html, flat, flatDocx;
     const fs::path made = dir.Path("in");
     for (const TSource& s : sources) {
         const std::string stem = fs::path(s.name).stem().string();
@@ -94,12 +94,14 @@ std::vector<std::string> MakeSources(const std::vector<TSource>& sources, const 
             paths.push_back((made / s.name).string());
         } else {
             const std::string body = "<office:body><office:text>" + s.content + "</office:text></office:body>";
-            flat.push_back(dir.Write("fodt/" + stem + ".fodt", FlatOdfOpening() + body + "</office:document>"));
+            (fs::path(s.name).extension() == ".docx" ? flatDocx : flat)
+                .push_back(dir.Write("fodt/" + stem + ".fodt", FlatOdfOpening() + body + "</office:document>"));
             paths.push_back((made / s.name).string());
         }
     }
     if (!html.empty()) Convert(html, "doc:MS Word 97", made, dir);
     if (!flat.empty()) Convert(flat, "doc:MS Word 97", made, dir);
+    if (!flatDocx.empty()) Convert(flatDocx, "docx:MS Word 2007 XML", made, dir);
     return paths;
 }
 
@@ -252,6 +254,49 @@ TEST(WordServer, EveryBreakStartsAPage) {
     ExpectInOrder({"First words", "cell-b2"}, DocText(dest, dir));
     // one.doc, an empty page, two.doc, and the two breaks after it.
     EXPECT_EQ(5, PdfPages(dest, dir));
+}
+
+// A shape with a text box, in a .docx as Word writes text boxes, between
+// other sources: its text is shown once, in the box, and the others' too.
+// (catdoc reads no paragraph before a text box's section, so the result is
+// read as it is shown.)
+TEST(WordServer, TextBoxesGoInOnce) {
+    TempDir dir;
+    const std::string boxed =
+        R"(<text:p>Beside the box<draw:custom-shape text:anchor-type="char" draw:name="Box" svg:width="8cm" svg:height="3cm" )"
+        R"(svg:x="4cm" svg:y="3cm"><text:p>Inside the box</text:p><draw:enhanced-geometry svg:viewBox="0 0 21600 21600" )"
+        R"(draw:type="rectangle" draw:enhanced-path="M 0 0 L 21600 0 21600 21600 0 21600 Z N"/></draw:custom-shape></text:p>)";
+    const std::vector<std::string> paths = MakeSources({{TSource::FromHtml, "before.doc", "<p>Before the box</p>", ""},
+                                                        {TSource::FromFlatOdf, "boxed.docx", boxed, ""},
+                                                        {TSource::FromHtml, "after.doc", "<p>After the box</p>", ""}},
+                                                       dir);
+    const std::string dest = dir.Path("result.doc").string();
+    MergeDocuments(paths, dest);
+    const fs::path pdf = Pdf(dest, dir);
+    std::string shown;
+    for (int page = 1; page <= 3; ++page) shown += PdfText(pdf, page, dir);
+    // One word each, as a narrower box would wrap its text.
+    for (const char* word : {"Before", "Beside", "Inside", "After"})
+        EXPECT_EQ(1u, Occurrences(shown, std::string(word))) << word << " is not shown once in:\n" << shown;
+    EXPECT_EQ(3, PdfPages(dest, dir));
+}
+
+// A Word file's merge field, after another source: the result holds it as
+// a field of that column, as the source did, not as the text it showed.
+TEST(WordServer, MergeFieldsStayFields) {
+    TempDir dir;
+    const std::vector<std::string> paths = MakeSources(
+        {{TSource::FromHtml, "before.doc", "<p>Before the letter</p>", ""},
+         {TSource::FromFlatOdf, "letter.docx",
+          R"(<text:p>Dear <text:database-display text:database-name="Contacts" text:table-name="" text:table-type="table" )"
+          R"(text:column-name="Name">&lt;Name&gt;</text:database-display>, welcome</text:p>)",
+          ""}},
+        dir);
+    const std::string dest = dir.Path("result.doc").string();
+    MergeDocuments(paths, dest);
+    Convert({dest}, "fodt", dir.Path("read"), dir);
+    const std::string read = Read(dir.Path("read/result.fodt"));
+    EXPECT_NE(std::string::npos, read.find(R"(text:column-name="Name">&lt;Name&gt;</text:database-display>)")) << read;
 }
 
 // A hidden document takes the documents that follow one another in one

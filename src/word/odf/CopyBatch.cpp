@@ -217,6 +217,7 @@ void TCopyBatch::MergeText(TFlatOdf& copy, const TTextEdges& copyEdges) {
                 declarations.append_copy(declaration);
     }
     edges.enclosedEnd = copyEdges.enclosedEnd;
+    edges.markedChanges = edges.markedChanges || copyEdges.markedChanges;
 }
 
 void TCopyBatch::Write(const String& path) const { WriteOdfPackage(*combined, path); }

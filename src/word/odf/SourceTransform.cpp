@@ -1,11 +1,13 @@
 #include "odf/SourceTransform.h"
 
+#include "odf/ChangeMarks.h"
 #include "odf/CommentRanges.h"
 #include "odf/DefaultStyles.h"
 #include "odf/DefaultTabStops.h"
 #include "odf/FixedFields.h"
 #include "odf/FlatOdf.h"
 #include "odf/ImageFallbacks.h"
+#include "odf/MergeFields.h"
 #include "odf/OutlineLists.h"
 #include "odf/ParagraphSpacing.h"
 #include "odf/StyleNaming.h"
@@ -27,16 +29,19 @@ TTransformed TransformSource(const String& from, TResultStyles& result, std::opt
     StateImpliedDefaults(odf);
     DropImageFallbacks(odf);
     FixFieldsAsText(odf);
+    NameMergeFieldSources(odf);
     OutlineAsList(odf);
     DropCommentRanges(odf);
+    const bool markedChanges = MarkTrackedChanges(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
     const TNaming naming = TNaming::Of(odf, result);
     const String firstPage = FirstPageStyle(odf);
     const auto renamed = naming.renames.find({TFamily::MasterPage, firstPage});
     RenameStyles(odf, naming.renames);
-    const TTextEdges edges = StartOnOwnPage(odf, renamed == naming.renames.end() ? firstPage : renamed->second.name);
+    TTextEdges edges = StartOnOwnPage(odf, renamed == naming.renames.end() ? firstPage : renamed->second.name);
     AddClosingParagraph(odf);
+    edges.markedChanges = markedChanges;
     if (!target) target = std::move(own);
     return {std::move(owned), naming.replacesEngineStyles, edges};
 }

@@ -1,7 +1,8 @@
 // A source's flat copy made ready for the target, one pass after another:
-// default styles folded in, unused styles dropped, styles named against
-// those the target has and every reference following, its start on a page
-// of its own and an empty closing paragraph added.
+// default styles folded in, tracked changes marked to be made again,
+// unused styles dropped, styles named against those the target has and
+// every reference following, its start on a page of its own and an empty
+// closing paragraph added.
 #pragma once
 
 #include "odf/LayoutSettings.h"

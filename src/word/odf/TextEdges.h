@@ -10,7 +10,8 @@
 #include "odf/FlatOdf.h"
 #include "SysUtils.h"
 
-// How the text begins and ends, as the target needs to know it.
+// How the text begins and ends, and what else the target needs to know of
+// it once it is in.
 struct TTextEdges {
     // The text begins in a table, section or index, which no paragraph
     // joins: the one it goes into would stay in front of it, empty.
@@ -18,6 +19,9 @@ struct TTextEdges {
     // The text ends in a table or section, behind which the paragraph it
     // goes into is left, as a document alone ends in one.
     bool enclosedEnd = false;
+    // It brings tracked changes as bookmarks, to be made again once it is
+    // in (see ChangeMarks.h): the target looks for them only then.
+    bool markedChanges = false;
 };
 
 // The style:name of the master page the text starts with: its first

@@ -6,7 +6,11 @@
 #include "uno/MediaDescriptor.h"
 #include "uno/UnoText.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -80,6 +84,38 @@ void Load(const uno::Reference<frame::XModel>& model, const uno::Sequence<beans:
     }
 }
 
+// A text document has its one draw page through this interface alone, which
+// the API marks deprecated in favour of the one for documents of many.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+uno::Reference<container::XIndexAccess> Shapes(const uno::Reference<frame::XModel>& model) {
+    return {uno::Reference<drawing::XDrawPageSupplier>(model, uno::UNO_QUERY_THROW)->getDrawPage(), uno::UNO_QUERY_THROW};
+}
+#pragma GCC diagnostic pop
+
+// A shape with a text box is two objects, the shape and a frame that holds
+// its text, which the engine keeps in step through the layout. A model never
+// laid out stores the frame as a text frame of its own at the page's corner
+// beside the shape, and an import reads that back as a second copy of the
+// text box's content.
+bool HasTextBoxes(const uno::Reference<frame::XModel>& model) {
+    const uno::Reference<container::XIndexAccess> shapes = Shapes(model);
+    for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+        const uno::Reference<beans::XPropertySet> shape(shapes->getByIndex(i), uno::UNO_QUERY);
+        bool textBox = false;
+        if (shape.is() && shape->getPropertySetInfo()->hasPropertyByName("TextBox"))
+            shape->getPropertyValue("TextBox") >>= textBox;
+        if (textBox) return true;
+    }
+    return false;
+}
+
+// A hidden view of its own lays the model out; it closes with the model.
+void LayOut(const uno::Reference<uno::XComponentContext>& context, const uno::Reference<frame::XModel>& model) {
+    frame::Desktop::create(context)->loadComponentFromURL(
+        "private:object", "_blank", 0, With(LoadOptions(TView::Hidden), Property("Model", model)));
+}
+
 constexpr const char* FlatFilterName = "OpenDocument Text Flat XML";
 
 // The copy goes through a stream the engine writes to the file, not to the
@@ -143,6 +179,7 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
         const TModel source(context);
         Load(source.model, descriptor, path);
         CheckReadAsWhatItIs(path, source.model);
+        if (HasTextBoxes(source.model)) LayOut(context, source.model);
         StoreFlat(context, source.model, copy);
     }
     DropOleStorageNames(copy);

@@ -25,7 +25,9 @@ struct TFileState {
 TFileState InsertableFile(const String& path);
 
 // Loads path in the engine of context read-only and with macros off, as a
-// document model alone (no window, no layout: nothing of it is shown),
+// document model alone (no window, no layout: nothing of it is shown; a
+// document with text boxes is laid out in a hidden view, which keeps them
+// whole),
 // where a file the engine cannot read fails with its cause
 // (insertDocumentFromURL would silently add nothing), and stores it as
 // flat ODF at copy, without what refers to storage it does not have (see

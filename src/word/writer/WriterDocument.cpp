@@ -10,6 +10,7 @@
 #include "uno/UnoText.h"
 #include "writer/DocumentSettings.h"
 #include "writer/HeaderlessPages.h"
+#include "writer/RemadeChanges.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -332,6 +333,7 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
         // The cursor spans what went in; an import that read nothing says
         // nothing, and every copy holds its closing paragraph at least.
         if (at->isCollapsed()) throw Exception("the engine inserted nothing from " + package);
+        if (edges.markedChanges) RemakeTrackedChanges(Model());
     } catch (...) {
         point.DropHiddenCursor();
         throw;

@@ -47,7 +47,7 @@ public:
     // Inserts the whole document at path at the selection, which then
     // follows the inserted content; Exception when the engine cannot read it.
     // The inserted text starts a page and keeps its own page setup, headers,
-    // footers, paragraph looks and lists.
+    // footers, paragraph looks, lists and tracked changes.
     void InsertFile(const String& path);
     // Starts a new paragraph on a new page, carrying the current page style
     // (made once something other than a document follows).

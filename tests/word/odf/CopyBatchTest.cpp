@@ -166,6 +166,17 @@ TEST(CopyBatchTest, ClosingParagraphBetweenCopies) {
         }
 }
 
+// A batch brings tracked changes to make again when any of its copies does.
+TEST(CopyBatchTest, MarkedChangesOfAnyCopy) {
+    for (const bool first : {false, true})
+        for (const bool second : {false, true}) {
+            TCopyBatch batch;
+            Add(batch, {.text = "<text:p>one</text:p><text:p/>"}, {.markedChanges = first});
+            Add(batch, {.text = "<text:p>two</text:p><text:p/>"}, {.markedChanges = second});
+            EXPECT_EQ(batch.Edges().markedChanges, first || second) << first << second;
+        }
+}
+
 TEST(CopyBatchTest, TakesOnlyWhatItKeepsApart) {
     const struct {
         const char* what;
