@@ -50,6 +50,12 @@ std::string Lines(int count) {
     return lines;
 }
 
+std::string Tabs(int count) {
+    std::string tabs;
+    for (int tab = 0; tab < count; ++tab) tabs += "<text:tab/>";
+    return tabs;
+}
+
 // A page style of its own (which the engine has none of) whose footer shows
 // the author in a field fixed to the author's name.
 const std::string FixedAuthor =
@@ -83,14 +89,16 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // wide, which the next one's first paragraph must not take; one beginning
 // with a table; one whose defaults make it right-to-left, right-aligned
 // and Hebrew; one whose bare tabs fall every 2 cm where the others' fall
-// every 1.25 cm; one beginning with a table of contents, titled; one with
-// a header and footer, then one with neither whose margins are narrower
-// than Word's default distance of a header from the page's edge, and whose
-// text reaches the bottom; one whose paragraphs are apart by the larger of
-// the spacing below one and above the next rather than by both, as the
-// others are, and one more such whose third paragraph is spaced wider
-// above than its second below; one whose headings are numbered; one
-// beginning and ending in a section.
+// every 1.25 cm, and one whose fall every 1.2 cm, on a line of more of
+// them than the page is wide, and one such whose numbers are followed by
+// the list's tab at 2.5 cm; one beginning with a table of contents,
+// titled; one with a header and footer, then one with neither whose
+// margins are narrower than Word's default distance of a header from the
+// page's edge, and whose text reaches the bottom; one whose paragraphs
+// are apart by the larger of the spacing below one and above the next
+// rather than by both, as the others are, and one more such whose third
+// paragraph is spaced wider above than its second below; one whose
+// headings are numbered; one beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
     {"commented.doc",
      Fodt({.body = R"(<text:p>Before <office:annotation office:name="c1"><dc:creator>Reader</dc:creator><text:p>A remark</text:p>)"
@@ -102,6 +110,18 @@ const std::pair<const char*, std::string> MadeSources[] = {
                          .body = "<text:p>שלום עולם</text:p><text:p>עוד שורה</text:p>"})},
     {"tabs.doc", Fodt({.defaults = R"(<style:paragraph-properties style:tab-stop-distance="2cm"/>)",
                        .body = "<text:p>a<text:tab/>b<text:tab/>c<text:tab/>d</text:p><text:p>Tabbed words</text:p>"})},
+    {"tabs-to-the-margin.doc", Fodt({.defaults = R"(<style:paragraph-properties style:tab-stop-distance="1.2cm"/>)",
+                                    .body = "<text:p>Name" + Tabs(20) + "end</text:p><text:p>Below the tabs</text:p>",
+                                    .margins = R"(fo:margin-left="2cm" fo:margin-right="2cm")"})},
+    {"listed.doc",
+     Fodt({.defaults = R"(<style:paragraph-properties style:tab-stop-distance="1.2cm"/>)",
+           .body = R"(<text:list text:style-name="Numbered"><text:list-item><text:p>First item</text:p></text:list-item>)"
+                   R"(<text:list-item><text:p>Second item</text:p></text:list-item></text:list>)",
+           .styles = R"(<text:list-style style:name="Numbered"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1">)"
+                     R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
+                     R"(<style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="2.5cm" )"
+                     R"(fo:text-indent="-2.5cm" fo:margin-left="2.5cm"/></style:list-level-properties>)"
+                     "</text:list-level-style-number></text:list-style>"})},
     {"contents.doc",
      Fodt({.body = R"(<text:table-of-content text:name="Contents"><text:table-of-content-source text:outline-level="1">)"
                    R"(<text:index-title-template>Contents</text:index-title-template></text:table-of-content-source>)"

@@ -12,9 +12,12 @@
 // unknown before the first source, whose distance it takes. A source with
 // another distance gets its own as tab stops: every paragraph style that
 // has tab stops of its own, and every one at the root, gets a stop every
-// distance after its last, across the widest page. Called before the
-// default styles are folded away.
-void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance);
+// distance (in whole twips, as the engine reads it) after its last, short
+// of the right margin of its narrowest page; a numbered paragraph gets it
+// after its list's tab, unless the target's stops count from a paragraph's
+// indent (fromIndent), as Word's do not. Called before the default styles
+// are folded away.
+void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance, bool fromIndent);
 
 // The distance odf's bare tabs fall at, in centimetres.
 double DefaultTabDistance(const TFlatOdf& odf);

@@ -1,5 +1,6 @@
 #include "odf/ParagraphSpacing.h"
 
+#include "odf/DerivedStyles.h"
 #include "odf/StyleReferences.h"
 
 #include <algorithm>
@@ -117,22 +118,8 @@ private:
     // would be none instead of the parent's.
     std::string Make(pugi::xml_node automatic, const std::string& named, const char* side, const std::string& spacing,
                      const std::string& other) {
-        pugi::xml_node copy = automatic ? odf.automatic.append_copy(automatic) : odf.automatic.append_child("style:style");
-        std::string name;
-        for (int n = static_cast<int>(made.size());; ++n) {
-            name = "Spacing" + std::to_string(n);
-            if (!odf.automatic.find_child_by_attribute("style:style", "style:name", name.c_str()) &&
-                !odf.styles.find_child_by_attribute("style:style", "style:name", name.c_str()))
-                break;
-        }
-        if (!automatic) {
-            copy.append_attribute("style:family") = "paragraph";
-            if (!named.empty()) copy.append_attribute("style:parent-style-name") = named.c_str();
-        }
-        if (!copy.attribute("style:name")) copy.prepend_attribute("style:name");
-        copy.attribute("style:name").set_value(name.c_str());
+        pugi::xml_node copy = DeriveParagraphStyle(odf, automatic, named, "Spacing", made.size());
         pugi::xml_node properties = copy.child("style:paragraph-properties");
-        if (!properties) properties = copy.prepend_child("style:paragraph-properties");
         if (const pugi::xml_attribute all = properties.attribute("fo:margin")) {
             const std::string value = all.value();
             properties.remove_attribute(all);
@@ -143,7 +130,7 @@ private:
         if (!properties.attribute(side)) properties.append_attribute(side);
         properties.attribute(side).set_value(spacing.c_str());
         if (!properties.attribute(otherSide)) properties.append_attribute(otherSide) = other.empty() ? "0cm" : other.c_str();
-        return name;
+        return copy.attribute("style:name").value();
     }
 };
 

@@ -23,7 +23,8 @@ TTransformed TransformSource(const String& from, TResultStyles& result, TResultS
     TLayoutSettings own = ReadLayoutSettings(odf);
     const TLayoutSettings& into = target ? *target : own;
     std::optional<double> tabDistance = into.tabDistance;
-    KeepDefaultTabStops(odf, tabDistance);
+    // The engine's own documents count stops from the indent where they do not say.
+    KeepDefaultTabStops(odf, tabDistance, Compatibility(into, "TabsRelativeToIndent").value_or(true));
     const auto ownAdds = Compatibility(own, "AddParaTableSpacing"), targetAdds = Compatibility(into, "AddParaTableSpacing");
     if (ownAdds && targetAdds) KeepParagraphSpacing(odf, *ownAdds, *targetAdds);
     StateImpliedDefaults(odf);

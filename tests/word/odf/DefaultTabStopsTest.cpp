@@ -61,25 +61,27 @@ TEST(KeepDefaultTabStopsTest, TheTargetsDistanceChangesNothing) {
     std::optional<double> target;
     const auto first = ReadFodt(Later);
     const std::string before = Xml(first->root);
-    KeepDefaultTabStops(*first, target);
+    KeepDefaultTabStops(*first, target, false);
     ASSERT_TRUE(target.has_value());
     EXPECT_NEAR(*target, 2.5, 1e-9);
     EXPECT_EQ(Xml(first->root), before);
     const auto same = ReadFodt({.styles = DefaultParagraph("25mm") + R"(<style:style style:name="Standard" style:family="paragraph"/>)"});
     const std::string sameBefore = Xml(same->root);
-    KeepDefaultTabStops(*same, target);
+    KeepDefaultTabStops(*same, target, false);
     EXPECT_EQ(Xml(same->root), sameBefore);
 }
 
 // Under another distance, the root styles and those with stops of their own
-// get the document's grid after their last stop, across the widest page;
+// get the document's grid after their last stop, across the page's text;
 // styles that inherit their stops are left to inherit them.
 TEST(KeepDefaultTabStopsTest, AnotherDistanceBecomesStops) {
     std::optional<double> target = 1.25;
     const auto odf = ReadFodt(Later);
-    KeepDefaultTabStops(*odf, target);
+    KeepDefaultTabStops(*odf, target, false);
     EXPECT_NEAR(*target, 1.25, 1e-9);
-    const std::vector<double> grid = {2.5, 5, 7.5, 10, 12.5, 15, 17.5, 20, 22.5};
+    // 2.5 cm in whole twips, as the engine reads it, short of the 25 cm page.
+    std::vector<double> grid;
+    for (int stop = 1; stop <= 10; ++stop) grid.push_back(stop * 1417 * 2.54 / 1440);
     const auto near = [](const std::vector<double>& actual, const std::vector<double>& expected) {
         if (actual.size() != expected.size()) return false;
         for (size_t i = 0; i < actual.size(); ++i)
@@ -98,6 +100,108 @@ TEST(KeepDefaultTabStopsTest, AnotherDistanceBecomesStops) {
     EXPECT_TRUE(StopsOf(*odf, "Heading").empty());
     EXPECT_TRUE(StopsOf(*odf, "P1").empty());
     EXPECT_TRUE(StopsOf(*odf, "Emphasis").empty());
+}
+
+// The grid stops short of the right margin of the narrowest page: a stop
+// past it the engine takes over the margin, where a bare tab wraps. A stop
+// at the margin is past it; a gutter narrows the text as a margin does.
+TEST(KeepDefaultTabStopsTest, StopsShortOfTheRightMargin) {
+    const auto page = [](const char* name, const char* properties) {
+        return std::string(R"(<style:page-layout style:name=")") + name + R"("><style:page-layout-properties )" + properties +
+               "/></style:page-layout>";
+    };
+    const struct {
+        std::string pages;
+        int stops;  // an inch apart
+    } cases[] = {
+        {page("pm1", R"(fo:page-width="21cm" fo:margin-left="2cm" fo:margin-right="2cm")"), 6},
+        {page("pm1", R"(fo:page-width="29.7cm" fo:margin-left="2cm" fo:margin-right="2cm")") +
+             page("pm2", R"(fo:page-width="21cm" fo:margin-left="2cm" fo:margin-right="2cm")"),
+         6},
+        {page("pm1", R"(fo:page-width="8.5in" fo:margin-left="1.25in" fo:margin-right="1.25in")"), 5},
+        {page("pm1", R"(fo:page-width="21cm" fo:margin-left="1.5cm" fo:margin-right="1.5cm")"), 7},
+        {page("pm1", R"(fo:page-width="21cm" fo:margin-left="1.5cm" fo:margin-right="1.5cm" loext:margin-gutter="1cm")"), 6},
+        // Pages of no stated width aside; none at all, the engine's own.
+        {page("pm1", R"(style:writing-mode="lr-tb")") + page("pm2", R"(fo:page-width="21cm")"), 8},
+        {"", 6},
+    };
+    for (const auto& c : cases) {
+        std::optional<double> target = 1.25;
+        const auto odf = ReadFodt({.styles = DefaultParagraph("1in") + R"(<style:style style:name="Standard" style:family="paragraph"/>)",
+                                   .automatic = c.pages});
+        KeepDefaultTabStops(*odf, target, false);
+        const std::vector<double> stops = StopsOf(*odf, "Standard");
+        ASSERT_EQ(stops.size(), static_cast<size_t>(c.stops)) << c.pages;
+        EXPECT_NEAR(stops.back(), c.stops * 2.54, 1e-3) << c.pages;
+    }
+}
+
+// The engine reads a distance to whole twips and its bare tabs fall at
+// multiples of that: 0.472in, as it writes 680 twips, is laid as 680 twips
+// (1.19944 cm), the fourteenth stop 0.2 pt further than 14 times 0.472in.
+TEST(KeepDefaultTabStopsTest, GridOfWholeTwips) {
+    std::optional<double> target = 1.25;
+    const auto odf = ReadFodt({.styles = DefaultParagraph("0.472in") + R"(<style:style style:name="Standard" style:family="paragraph"/>)",
+                               .automatic = R"(<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" )"
+                                            R"(fo:margin-left="2cm" fo:margin-right="2cm"/></style:page-layout>)"});
+    KeepDefaultTabStops(*odf, target, false);
+    const std::vector<double> stops = StopsOf(*odf, "Standard");
+    ASSERT_EQ(stops.size(), 14u);
+    for (size_t stop = 0; stop < stops.size(); ++stop)
+        EXPECT_NEAR(stops[stop], (stop + 1) * 680 * 2.54 / 1440, 1e-3) << "stop " << stop + 1;
+}
+
+// The stops of the style a paragraph names, as the first list item's first
+// paragraph with that text has it.
+std::vector<double> StopsOfParagraph(const TFlatOdf& odf, const char* text) {
+    const std::string style = Selected(odf, (std::string("//text:p[.='") + text + "']/@text:style-name").c_str());
+    return StopsOf(odf, style.c_str());
+}
+
+// A labelled paragraph's tab goes to its list's tab, after which its bare
+// tabs go on: where the grid would have a stop before the list's tab, the
+// paragraph gets a style whose stops start at the list's tab. A paragraph
+// unlabelled (a list's header, an item's second paragraph, a label followed
+// by a space) or whose own stops reach the list's tab keeps its style.
+TEST(KeepDefaultTabStopsTest, LabelledParagraphsGoOnAfterTheListsTab) {
+    const std::string level = R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
+                              R"(<style:list-level-label-alignment text:label-followed-by=")";
+    const auto odf = ReadFodt(
+        {.styles = DefaultParagraph("1.2cm") + R"(<style:style style:name="Standard" style:family="paragraph"/>)"
+                   R"(<style:style style:name="Listed" style:family="paragraph" style:parent-style-name="Standard"/>)"
+                   R"(<style:style style:name="Stopped" style:family="paragraph" style:parent-style-name="Standard">)"
+                   R"(<style:paragraph-properties><style:tab-stops><style:tab-stop style:position="2.5cm"/></style:tab-stops>)"
+                   R"(</style:paragraph-properties></style:style>)"
+                   R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1">)" + level +
+                   R"(listtab" text:list-tab-stop-position="1.27cm"/></style:list-level-properties></text:list-level-style-number>)"
+                   R"(<text:list-level-style-number text:level="2">)" + level +
+                   R"(listtab" text:list-tab-stop-position="3cm"/></style:list-level-properties></text:list-level-style-number>)"
+                   "</text:list-style>"
+                   R"(<text:list-style style:name="Spaced"><text:list-level-style-number text:level="1">)" + level +
+                   R"(space"/></style:list-level-properties></text:list-level-style-number></text:list-style>)",
+         .automatic = R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Listed"/>)",
+         .text = R"(<text:list text:style-name="L1"><text:list-header><text:p text:style-name="P1">header</text:p></text:list-header>)"
+                 R"(<text:list-item><text:p text:style-name="P1">one</text:p><text:p text:style-name="P1">more</text:p></text:list-item>)"
+                 R"(<text:list-item><text:p text:style-name="P1">two</text:p>)"
+                 R"(<text:list><text:list-item><text:p text:style-name="Stopped">inner</text:p></text:list-item></text:list></text:list-item>)"
+                 R"(<text:list-item><text:p text:style-name="Listed">named</text:p></text:list-item></text:list>)"
+                 R"(<text:list text:style-name="Spaced"><text:list-item><text:p text:style-name="P1">spaced</text:p></text:list-item></text:list>)"});
+    std::optional<double> target = 1.27;
+    KeepDefaultTabStops(*odf, target, false);
+    const double grid = 680 * 2.54 / 1440;
+    for (const char* labelled : {"one", "two", "named"}) {
+        const std::vector<double> stops = StopsOfParagraph(*odf, labelled);
+        ASSERT_GE(stops.size(), 3u) << labelled;
+        EXPECT_NEAR(stops[0], 1.27, 1e-3) << labelled;
+        EXPECT_NEAR(stops[1], 2 * grid, 1e-3) << labelled;
+        EXPECT_NEAR(stops[2], 3 * grid, 1e-3) << labelled;
+    }
+    EXPECT_EQ(Selected(*odf, "//text:p[.='one']/@text:style-name"), Selected(*odf, "//text:p[.='two']/@text:style-name"));
+    const std::string named = Selected(*odf, "//text:p[.='named']/@text:style-name");
+    EXPECT_EQ(Selected(*odf, ("//style:style[@style:name='" + named + "']/@style:parent-style-name").c_str()), "Listed");
+    for (const char* unlabelled : {"header", "more", "spaced"})
+        EXPECT_EQ(Selected(*odf, (std::string("//text:p[.='") + unlabelled + "']/@text:style-name").c_str()), "P1") << unlabelled;
+    EXPECT_EQ(Selected(*odf, "//text:p[.='inner']/@text:style-name"), "Stopped");
 }
 
 }  // namespace
