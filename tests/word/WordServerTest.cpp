@@ -319,6 +319,26 @@ TEST(WordServer, CaptionsNumberFromOneInEachDocument) {
     ExpectInOrder({"Table 1: second", "Table 2: second"}, PdfText(pdf, 2, dir));
 }
 
+// Two sources with a bookmark of the same name and a cross-reference to
+// its text: each refers to its own.
+TEST(WordServer, CrossReferencesFindTheirOwnBookmarks) {
+    TempDir dir;
+    const auto referring = [](const std::string& word) {
+        return R"(<text:p>Named: <text:bookmark-start text:name="Target"/>)" + word +
+               R"(<text:bookmark-end text:name="Target"/></text:p><text:p>Refers to <text:bookmark-ref )"
+               R"(text:reference-format="text" text:ref-name="Target">)" + word + "</text:bookmark-ref> here.</text:p>";
+    };
+    const std::vector<std::string> paths = MakeSources(
+        {{TSource::FromFlatOdf, "first.doc", referring("alpha"), ""}, {TSource::FromFlatOdf, "second.docx", referring("beta"), ""}},
+        dir);
+    const std::string dest = dir.Path("result.doc").string();
+    MergeDocuments(paths, dest);
+    const fs::path pdf = Pdf(dest, dir);
+    EXPECT_NE(std::string::npos, PdfText(pdf, 1, dir).find("Refers to alpha here."));
+    const std::string second = PdfText(pdf, 2, dir);
+    EXPECT_NE(std::string::npos, second.find("Refers to beta here.")) << second;
+}
+
 // A Word file's merge field, after another source: the result holds it as
 // a field of that column, as the source did, not as the text it showed.
 TEST(WordServer, MergeFieldsStayFields) {

@@ -2,16 +2,9 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 
 namespace {
-
-// A name of its own: a Word SEQ identifier takes letters, digits and "_".
-std::string Unused(const std::string& name, const std::set<std::string>& counted, const std::set<std::string>& declared) {
-    for (int n = 2;; ++n) {
-        const std::string candidate = name + "_" + std::to_string(n);
-        if (!counted.count(candidate) && !declared.count(candidate)) return candidate;
-    }
-}
 
 bool NamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -44,17 +37,14 @@ void Rename(pugi::xml_node root, const std::map<std::string, std::string>& renam
 
 }  // namespace
 
-void NumberSequencesApart(TFlatOdf& odf, TResultSequences& result) {
+void NumberSequencesApart(TFlatOdf& odf, TUsedNames& counted) {
     std::set<std::string> used, declared;
     for (const pugi::xpath_node& found : odf.text.select_nodes(".//text:sequence"))
         used.insert(found.node().attribute("text:name").value());
     for (const pugi::xpath_node& found : odf.text.select_nodes(".//text:sequence-decl"))
         declared.insert(found.node().attribute("text:name").value());
     std::map<std::string, std::string> renames;
-    for (const std::string& name : used) {
-        const std::string counts = result.counted.count(name) ? Unused(name, result.counted, declared) : name;
-        if (counts != name) renames[name] = counts;
-        result.counted.insert(counts);
-    }
+    for (const std::string& name : used)
+        if (const std::string counts = counted.Claim(name, declared); counts != name) renames[name] = counts;
     if (!renames.empty()) Rename(odf.text, renames);
 }

@@ -7,18 +7,9 @@
 #pragma once
 
 #include "odf/FlatOdf.h"
+#include "odf/UsedNames.h"
 
-#include <set>
-#include <string>
-
-// The sequence variables the target's documents have counted so far.
-class TResultSequences {
-private:
-    friend void NumberSequencesApart(TFlatOdf& odf, TResultSequences& result);
-    std::set<std::string> counted;
-};
-
-// Renames the sequence variables of odf that the target has counted, in
-// their declarations, fields, formulas and the indexes that list their
-// captions, and notes those it counts.
-void NumberSequencesApart(TFlatOdf& odf, TResultSequences& result);
+// Renames the sequence variables of odf that the target's documents have
+// counted (counted), in their declarations, fields, formulas and the
+// indexes that list their captions, and notes those it counts.
+void NumberSequencesApart(TFlatOdf& odf, TUsedNames& counted);

@@ -1,6 +1,7 @@
 #include "odf/SourceTransform.h"
 
 #include "odf/ChangeMarks.h"
+#include "odf/BookmarkNaming.h"
 #include "odf/CommentRanges.h"
 #include "odf/DefaultStyles.h"
 #include "odf/DefaultTabStops.h"
@@ -10,13 +11,14 @@
 #include "odf/MergeFields.h"
 #include "odf/OutlineLists.h"
 #include "odf/ParagraphSpacing.h"
+#include "odf/SequenceNaming.h"
 #include "odf/StyleNaming.h"
 #include "odf/TextEdges.h"
 #include "odf/UnusedStyles.h"
 
 #include <utility>
 
-TTransformed TransformSource(const String& from, TResultStyles& result, TResultSequences& sequences,
+TTransformed TransformSource(const String& from, TResultStyles& result, TResultNames& names,
                              std::optional<TLayoutSettings>& target) {
     auto owned = std::make_unique<TFlatOdf>(from);
     TFlatOdf& odf = *owned;
@@ -31,7 +33,8 @@ TTransformed TransformSource(const String& from, TResultStyles& result, TResultS
     DropImageFallbacks(odf);
     FixFieldsAsText(odf);
     NameMergeFieldSources(odf);
-    NumberSequencesApart(odf, sequences);
+    NumberSequencesApart(odf, names.sequences);
+    NameBookmarksApart(odf, names.bookmarks);
     OutlineAsList(odf);
     DropCommentRanges(odf);
     const bool markedChanges = MarkTrackedChanges(odf);

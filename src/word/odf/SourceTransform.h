@@ -6,7 +6,7 @@
 #pragma once
 
 #include "odf/LayoutSettings.h"
-#include "odf/SequenceNaming.h"
+#include "odf/UsedNames.h"
 #include "odf/StyleNaming.h"
 #include "odf/TextEdges.h"
 #include "SysUtils.h"
@@ -24,5 +24,5 @@ struct TTransformed {
 
 // Reads the flat copy at from. target: the layout settings of the target,
 // which takes its first source's: unknown before that one is read.
-TTransformed TransformSource(const String& from, TResultStyles& result, TResultSequences& sequences,
+TTransformed TransformSource(const String& from, TResultStyles& result, TResultNames& names,
                              std::optional<TLayoutSettings>& target);

@@ -240,7 +240,7 @@ void TWriterDocument::InsertFile(const String& path) {
     const TRemoved source{stem + ".source.fodt"};
     CopySource(path, source.path);
     const bool first = !layout;
-    TTransformed copy = TransformSource(source.path, styles, sequences, layout);
+    TTransformed copy = TransformSource(source.path, styles, names, layout);
     if (first) ApplyLayoutSettings(Model(), *layout);
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.

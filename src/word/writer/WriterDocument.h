@@ -14,8 +14,8 @@
 
 #include "odf/CopyBatch.h"
 #include "odf/LayoutSettings.h"
-#include "odf/SequenceNaming.h"
 #include "odf/StyleNaming.h"
+#include "odf/UsedNames.h"
 #include "sources/FolderOrder.h"
 #include "sources/SourcePool.h"
 #include "writer/InsertionPoint.h"
@@ -82,8 +82,8 @@ private:
     int insertions = 0;
     // The styles the documents inserted so far have brought.
     TResultStyles styles;
-    // The caption sequences they have counted.
-    TResultSequences sequences;
+    // The names of caption sequences and bookmarks they have used.
+    TResultNames names;
     // Where the copies of sources are made, removed with the document.
     String folder;
     TSourcePool* pool;

@@ -20,7 +20,7 @@ std::unique_ptr<TFlatOdf> Captioned(const std::string& name) {
 }
 
 TEST(SequenceNamingTest, LaterDocumentsCountVariablesOfTheirOwn) {
-    TResultSequences result;
+    TUsedNames result;
     const char* const expected[] = {"Table", "Table_2", "Table_3"};
     for (const char* name : expected) {
         const auto odf = Captioned("Table");
@@ -37,7 +37,7 @@ TEST(SequenceNamingTest, LaterDocumentsCountVariablesOfTheirOwn) {
 }
 
 TEST(SequenceNamingTest, FormulasRenameTheVariableAlone) {
-    TResultSequences result;
+    TUsedNames result;
     NumberSequencesApart(*Captioned("Table"), result);
     const auto odf = ReadFodt({.text = R"(<text:p><text:sequence text:name="Table" text:formula="ooow:Table+ooow:Tables*Table">3</text:sequence></text:p>)",
                                .namespaces = R"(xmlns:ooow="http://openoffice.org/2004/writer")"});

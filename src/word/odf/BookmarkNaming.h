@@ -1,0 +1,17 @@
+// The pass that keeps each document's references to its own bookmarks.
+// Bookmark and reference mark names are one set for a whole document, in
+// the engine and in a Word file alike. Inserting a document with a name
+// the target has, the engine gives the new bookmark another name, but its
+// references (a cross-reference's text or page, a link to it, a table of
+// contents' entries) go on naming the earlier document's. So a later
+// document's names that are taken become names of its own, and everything
+// in it that names them follows.
+#pragma once
+
+#include "odf/FlatOdf.h"
+#include "odf/UsedNames.h"
+
+// Renames the bookmarks and reference marks of odf that the target's
+// documents have used (used), with the cross-references and links that
+// name them, and notes the names it uses.
+void NameBookmarksApart(TFlatOdf& odf, TUsedNames& used);

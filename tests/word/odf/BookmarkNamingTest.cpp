@@ -1,0 +1,52 @@
+// A later document's bookmarks and reference marks whose names an earlier
+// one used get names of their own, and what in it names them follows.
+#include "Fodt.h"
+
+#include "odf/BookmarkNaming.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A document naming Target three ways, with a link elsewhere and a
+// reference mark; its footer has a bookmark too.
+std::unique_ptr<TFlatOdf> Referring() {
+    return ReadFodt(
+        {.automatic = R"(<style:page-layout style:name="L"/>)",
+         .masters = R"(<style:master-page style:name="Standard" style:page-layout-name="L"><style:footer><text:p>)"
+                    R"(<text:bookmark text:name="Foot"/>foot</text:p></style:footer></style:master-page>)",
+         .text = R"(<text:p><text:bookmark-start text:name="Target"/>named<text:bookmark-end text:name="Target"/> )"
+                 R"(<text:reference-mark-start text:name="Mark"/>marked<text:reference-mark-end text:name="Mark"/></text:p>)"
+                 R"(<text:p><text:bookmark-ref text:reference-format="text" text:ref-name="Target">named</text:bookmark-ref> )"
+                 R"(<text:reference-ref text:reference-format="text" text:ref-name="Mark">marked</text:reference-ref> )"
+                 R"(<text:a xlink:href="#Target">to it</text:a> <text:a xlink:href="https://example.org/#Target">away</text:a></text:p>)"});
+}
+
+TEST(BookmarkNamingTest, LaterDocumentsNameTheirOwn) {
+    TUsedNames used;
+    const auto first = Referring();
+    NameBookmarksApart(*first, used);
+    EXPECT_EQ(Selected(*first, "//text:bookmark-start/@text:name"), "Target") << "the first keeps its names";
+    const auto second = Referring();
+    NameBookmarksApart(*second, used);
+    const auto text = second->text;
+    EXPECT_EQ(Count(text, ".//text:bookmark-start[@text:name='Target_2']|.//text:bookmark-end[@text:name='Target_2']"), 2u) << Xml(text);
+    EXPECT_EQ(Selected(text, ".//text:bookmark-ref/@text:ref-name"), "Target_2");
+    EXPECT_EQ(Count(text, ".//text:reference-mark-start[@text:name='Mark_2']|.//text:reference-mark-end[@text:name='Mark_2']"), 2u);
+    EXPECT_EQ(Selected(text, ".//text:reference-ref/@text:ref-name"), "Mark_2");
+    EXPECT_EQ(Selected(text, ".//text:a[1]/@xlink:href"), "#Target_2");
+    EXPECT_EQ(Selected(text, ".//text:a[2]/@xlink:href"), "https://example.org/#Target") << "a link elsewhere";
+    EXPECT_EQ(Selected(second->masters, ".//text:bookmark/@text:name"), "Foot_2");
+}
+
+// A taken name goes to the first suffix that neither an earlier document
+// nor the document itself has.
+TEST(UsedNamesTest, ClaimPassesOverTheDocumentsOwnNames) {
+    TUsedNames used;
+    EXPECT_EQ(used.Claim("Target", {"Target"}), "Target");
+    EXPECT_EQ(used.Claim("Target", {"Target", "Target_2"}), "Target_3");
+    EXPECT_EQ(used.Claim("Target_2", {"Target", "Target_2"}), "Target_2");
+    EXPECT_EQ(used.Claim("Target", {"Target"}), "Target_4");
+}
+
+}  // namespace
