@@ -57,14 +57,17 @@ std::string Tabs(int count) {
 }
 
 // A page style of its own (which the engine has none of) whose footer shows
-// the author in a field fixed to the author's name.
+// the author in a field fixed to the author's name; its text shows its
+// title and a property of its own naming.
 const std::string FixedAuthor =
     FlatOdfOpening(R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0")") +
-    R"(<office:meta><meta:initial-creator>Jane Doe</meta:initial-creator></office:meta>
+    R"(<office:meta><meta:initial-creator>Jane Doe</meta:initial-creator><dc:title>Annual report</dc:title>)"
+    R"(<meta:user-defined meta:name="Customer">Acme Ltd</meta:user-defined></office:meta>
 <office:automatic-styles><style:style style:name="P1" style:family="paragraph" style:master-page-name="Signed"/>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/></style:page-layout></office:automatic-styles>
 <office:master-styles><style:master-page style:name="Signed" style:page-layout-name="Page"><style:footer><text:p>Written by <text:initial-creator text:fixed="true">Jane Doe</text:initial-creator></text:p></style:footer></style:master-page></office:master-styles>
-<office:body><office:text><text:p text:style-name="P1">Signed below</text:p></office:text></office:body></office:document>)";
+<office:body><office:text><text:p text:style-name="P1">Signed below</text:p>
+<text:p>The <text:title>Annual report</text:title> for <text:user-defined text:name="Customer">Acme Ltd</text:user-defined></text:p></office:text></office:body></office:document>)";
 
 // Headings numbered 1, 1.1 and 2 by the outline, as a Word file's numbered
 // headings come from the engine.
@@ -232,8 +235,9 @@ TEST(MergedLook, RespacedParagraphsKeepTheirSpacingBelow) {
     EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
 }
 
-// A field fixed to what it shows keeps it after a Word file, whose
-// properties are not the source's.
+// A field fixed to what it shows, and fields of the document's properties,
+// keep what they showed after a Word file, whose properties are not the
+// source's.
 TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {
     if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
     TempDir dir;

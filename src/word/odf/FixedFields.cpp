@@ -8,9 +8,17 @@ namespace {
 constexpr const char* Counts[] = {"text:page-count",  "text:paragraph-count", "text:word-count", "text:character-count",
                                   "text:table-count", "text:image-count",     "text:object-count"};
 
+constexpr const char* Properties[] = {"text:title",          "text:subject",           "text:description",
+                                     "text:keywords",       "text:initial-creator",   "text:creator",
+                                     "text:creation-date",  "text:creation-time",     "text:modification-date",
+                                     "text:modification-time", "text:print-date",     "text:print-time",
+                                     "text:printed-by",     "text:editing-cycles",    "text:editing-duration",
+                                     "text:user-defined",   "text:file-name",         "text:template-name"};
+
 bool Fixed(pugi::xml_node field) {
     return !std::strncmp(field.name(), "text:", 5) &&
-           (!std::strcmp(field.attribute("text:fixed").value(), "true") || OneOf(field.name(), Counts));
+           (!std::strcmp(field.attribute("text:fixed").value(), "true") || OneOf(field.name(), Counts) ||
+            OneOf(field.name(), Properties));
 }
 
 void Collect(pugi::xml_node node, std::vector<pugi::xml_node>& fixed) {

@@ -1,5 +1,5 @@
-// Fixed fields and counts of the document become what they show; fields
-// that follow the document stay.
+// Fixed fields, the document's properties and counts become what they
+// show; fields of the page and the moment stay.
 #include "Fodt.h"
 
 #include "odf/FixedFields.h"
@@ -42,8 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         TFieldCase{"a fixed field in a span", R"(<text:span><text:title text:fixed="true">Report</text:title> draft</text:span>)",
                    "<text:span>Report draft</text:span>"},
         TFieldCase{"an author that follows the document",
-                   R"(<text:initial-creator text:fixed="false">Jane Doe</text:initial-creator>)",
-                   R"(<text:initial-creator text:fixed="false">Jane Doe</text:initial-creator>)"},
+                   R"(<text:initial-creator text:fixed="false">Jane Doe</text:initial-creator>)", "Jane Doe"},
+        TFieldCase{"a property of the document's own naming",
+                   R"(For <text:user-defined text:name="Customer">Acme Ltd</text:user-defined>.)", "For Acme Ltd."},
+        TFieldCase{"the file's name", R"(<text:file-name text:display="name">report</text:file-name>)", "report"},
+        TFieldCase{"today's date", R"(<text:date text:date-value="2027-01-03">3 Jan</text:date>)",
+                   R"(<text:date text:date-value="2027-01-03">3 Jan</text:date>)"},
         TFieldCase{"a page number", "<text:page-number>4</text:page-number>", "<text:page-number>4</text:page-number>"},
         TFieldCase{"the count of pages", R"(Page <text:page-number>2</text:page-number> of <text:page-count style:num-format="1">3</text:page-count>)",
                    "Page <text:page-number>2</text:page-number> of 3"},
