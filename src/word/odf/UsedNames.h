@@ -13,7 +13,8 @@ public:
     // name if no document before used it, else the first of name_2,
     // name_3, … that none did and that is not among the document's own
     // names; used from now on either way. Word's field switches take such
-    // names (letters, digits, "_").
+    // names (letters, digits, "_"), and Word keeps the first 40 characters
+    // of a name: a longer one gives up characters before its suffix.
     std::string Claim(const std::string& name, const std::set<std::string>& own);
 
 private:

@@ -47,6 +47,10 @@ TEST(UsedNamesTest, ClaimPassesOverTheDocumentsOwnNames) {
     EXPECT_EQ(used.Claim("Target", {"Target", "Target_2"}), "Target_3");
     EXPECT_EQ(used.Claim("Target_2", {"Target", "Target_2"}), "Target_2");
     EXPECT_EQ(used.Claim("Target", {"Target"}), "Target_4");
+    // 39 characters, Cyrillic ones two bytes each in UTF-8.
+    const std::string longName = "Раздел_" + std::string(32, 'x');
+    EXPECT_EQ(used.Claim(longName, {}), longName);
+    EXPECT_EQ(used.Claim(longName, {}), "Раздел_" + std::string(31, 'x') + "_2") << "40 characters at most";
 }
 
 }  // namespace
