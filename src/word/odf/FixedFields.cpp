@@ -13,7 +13,9 @@ constexpr const char* Properties[] = {"text:title",          "text:subject",    
                                      "text:creation-date",  "text:creation-time",     "text:modification-date",
                                      "text:modification-time", "text:print-date",     "text:print-time",
                                      "text:printed-by",     "text:editing-cycles",    "text:editing-duration",
-                                     "text:user-defined",   "text:file-name",         "text:template-name"};
+                                     "text:user-defined",   "text:file-name",         "text:template-name",
+                                     // A user field's variable has one value for the whole file.
+                                     "text:user-field-get"};
 
 bool Fixed(pugi::xml_node field) {
     return !std::strncmp(field.name(), "text:", 5) &&

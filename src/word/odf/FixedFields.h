@@ -1,6 +1,6 @@
 // The pass that keeps what a field of the document's own shows. A field of
 // the document's properties (its title, author, file name, a date of it, a
-// property of its own naming), fixed to its value or not, goes to a Word
+// property of its own naming) or its user fields, fixed or not, goes to a Word
 // file as a field of that kind, which shows the properties of the file it
 // is in: in the target those are the target's, not the source's, and a
 // property of the source's own naming is not there at all. A count of the

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(<text:initial-creator text:fixed="false">Jane Doe</text:initial-creator>)", "Jane Doe"},
         TFieldCase{"a property of the document's own naming",
                    R"(For <text:user-defined text:name="Customer">Acme Ltd</text:user-defined>.)", "For Acme Ltd."},
+        TFieldCase{"a user field", R"(Dear <text:user-field-get text:name="Customer">Globex</text:user-field-get>)",
+                   "Dear Globex"},
         TFieldCase{"the file's name", R"(<text:file-name text:display="name">report</text:file-name>)", "report"},
         TFieldCase{"today's date", R"(<text:date text:date-value="2027-01-03">3 Jan</text:date>)",
                    R"(<text:date text:date-value="2027-01-03">3 Jan</text:date>)"},
