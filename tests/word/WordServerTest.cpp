@@ -105,6 +105,14 @@ std::vector<std::string> MakeSources(const std::vector<TSource>& sources, const 
     return paths;
 }
 
+// The sources made and merged as the merge run merges them, into
+// result.doc in dir.
+fs::path Merged(const std::vector<TSource>& sources, const TempDir& dir) {
+    const fs::path result = dir.Path("result.doc");
+    MergeDocuments(MakeSources(sources, dir), result.string());
+    return result;
+}
+
 bool UsesCorpus(const TMergeCase& c) {
     return std::any_of(c.sources.begin(), c.sources.end(), [](const TSource& s) { return s.kind == TSource::CorpusFile; });
 }
@@ -266,19 +274,17 @@ TEST(WordServer, TextBoxesGoInOnce) {
         R"(<text:p>Beside the box<draw:custom-shape text:anchor-type="char" draw:name="Box" svg:width="8cm" svg:height="3cm" )"
         R"(svg:x="4cm" svg:y="3cm"><text:p>Inside the box</text:p><draw:enhanced-geometry svg:viewBox="0 0 21600 21600" )"
         R"(draw:type="rectangle" draw:enhanced-path="M 0 0 L 21600 0 21600 21600 0 21600 Z N"/></draw:custom-shape></text:p>)";
-    const std::vector<std::string> paths = MakeSources({{TSource::FromHtml, "before.doc", "<p>Before the box</p>", ""},
-                                                        {TSource::FromFlatOdf, "boxed.docx", boxed, ""},
-                                                        {TSource::FromHtml, "after.doc", "<p>After the box</p>", ""}},
-                                                       dir);
-    const std::string dest = dir.Path("result.doc").string();
-    MergeDocuments(paths, dest);
-    const fs::path pdf = Pdf(dest, dir);
+    const fs::path result = Merged({{TSource::FromHtml, "before.doc", "<p>Before the box</p>", ""},
+                                    {TSource::FromFlatOdf, "boxed.docx", boxed, ""},
+                                    {TSource::FromHtml, "after.doc", "<p>After the box</p>", ""}},
+                                   dir);
+    const fs::path pdf = Pdf(result, dir);
     std::string shown;
     for (int page = 1; page <= 3; ++page) shown += PdfText(pdf, page, dir);
     // One word each, as a narrower box would wrap its text.
     for (const char* word : {"Before", "Beside", "Inside", "After"})
         EXPECT_EQ(1u, Occurrences(shown, std::string(word))) << word << " is not shown once in:\n" << shown;
-    EXPECT_EQ(3, PdfPages(dest, dir));
+    EXPECT_EQ(3, PdfPages(result, dir));
 }
 
 // A count of a source's pages after another source: it counts the pages
@@ -287,15 +293,13 @@ TEST(WordServer, PageCountsCountTheirOwnDocument) {
     TempDir dir;
     std::string lines;
     for (int line = 1; line <= 60; ++line) lines += "<text:p>Line " + std::to_string(line) + "</text:p>";
-    const std::vector<std::string> paths = MakeSources(
+    const fs::path result = Merged(
         {{TSource::FromHtml, "before.doc", "<p>Before the count</p>", ""},
          {TSource::FromFlatOdf, "counted.doc",
           R"(<text:p>Pages here: <text:page-count style:num-format="1">1</text:page-count></text:p>)" + lines, ""}},
         dir);
-    const std::string dest = dir.Path("result.doc").string();
-    MergeDocuments(paths, dest);
-    ASSERT_EQ(3, PdfPages(dest, dir));
-    EXPECT_NE(std::string::npos, PdfText(Pdf(dest, dir), 2, dir).find("Pages here: 2"));
+    ASSERT_EQ(3, PdfPages(result, dir));
+    EXPECT_NE(std::string::npos, PdfText(Pdf(result, dir), 2, dir).find("Pages here: 2"));
 }
 
 // Two sources with tables captioned "Table 1" and "Table 2": the second's
@@ -309,12 +313,10 @@ TEST(WordServer, CaptionsNumberFromOneInEachDocument) {
                     std::to_string(n) + "</text:sequence>: " + whose + "</text:p>";
         return text;
     };
-    const std::vector<std::string> paths = MakeSources(
-        {{TSource::FromFlatOdf, "first.doc", captioned("first"), ""}, {TSource::FromFlatOdf, "second.docx", captioned("second"), ""}},
-        dir);
-    const std::string dest = dir.Path("result.doc").string();
-    MergeDocuments(paths, dest);
-    const fs::path pdf = Pdf(dest, dir);
+    const fs::path pdf = Pdf(Merged({{TSource::FromFlatOdf, "first.doc", captioned("first"), ""},
+                                     {TSource::FromFlatOdf, "second.docx", captioned("second"), ""}},
+                                    dir),
+                             dir);
     ExpectInOrder({"Table 1: first", "Table 2: first"}, PdfText(pdf, 1, dir));
     ExpectInOrder({"Table 1: second", "Table 2: second"}, PdfText(pdf, 2, dir));
 }
@@ -328,12 +330,10 @@ TEST(WordServer, CrossReferencesFindTheirOwnBookmarks) {
                R"(<text:bookmark-end text:name="Target"/></text:p><text:p>Refers to <text:bookmark-ref )"
                R"(text:reference-format="text" text:ref-name="Target">)" + word + "</text:bookmark-ref> here.</text:p>";
     };
-    const std::vector<std::string> paths = MakeSources(
-        {{TSource::FromFlatOdf, "first.doc", referring("alpha"), ""}, {TSource::FromFlatOdf, "second.docx", referring("beta"), ""}},
-        dir);
-    const std::string dest = dir.Path("result.doc").string();
-    MergeDocuments(paths, dest);
-    const fs::path pdf = Pdf(dest, dir);
+    const fs::path pdf = Pdf(Merged({{TSource::FromFlatOdf, "first.doc", referring("alpha"), ""},
+                                     {TSource::FromFlatOdf, "second.docx", referring("beta"), ""}},
+                                    dir),
+                             dir);
     EXPECT_NE(std::string::npos, PdfText(pdf, 1, dir).find("Refers to alpha here."));
     const std::string second = PdfText(pdf, 2, dir);
     EXPECT_NE(std::string::npos, second.find("Refers to beta here.")) << second;
@@ -343,16 +343,14 @@ TEST(WordServer, CrossReferencesFindTheirOwnBookmarks) {
 // a field of that column, as the source did, not as the text it showed.
 TEST(WordServer, MergeFieldsStayFields) {
     TempDir dir;
-    const std::vector<std::string> paths = MakeSources(
+    const fs::path result = Merged(
         {{TSource::FromHtml, "before.doc", "<p>Before the letter</p>", ""},
          {TSource::FromFlatOdf, "letter.docx",
           R"(<text:p>Dear <text:database-display text:database-name="Contacts" text:table-name="" text:table-type="table" )"
           R"(text:column-name="Name">&lt;Name&gt;</text:database-display>, welcome</text:p>)",
           ""}},
         dir);
-    const std::string dest = dir.Path("result.doc").string();
-    MergeDocuments(paths, dest);
-    Convert({dest}, "fodt", dir.Path("read"), dir);
+    Convert({result}, "fodt", dir.Path("read"), dir);
     const std::string read = Read(dir.Path("read/result.fodt"));
     EXPECT_NE(std::string::npos, read.find(R"(text:column-name="Name">&lt;Name&gt;</text:database-display>)")) << read;
 }

@@ -21,10 +21,7 @@ class FixedFieldsTest : public testing::TestWithParam<TFieldCase> {};
 TEST_P(FixedFieldsTest, ShowWhatTheyShowed) {
     const TFieldCase& c = GetParam();
     const std::string paragraph = std::string("<text:p>") + c.paragraph + "</text:p>";
-    const auto odf = ReadFodt({.automatic = R"(<style:page-layout style:name="L"/>)",
-                               .masters = R"(<style:master-page style:name="Standard" style:page-layout-name="L"><style:header>)" +
-                                          paragraph + "</style:header></style:master-page>",
-                               .text = paragraph});
+    const auto odf = ReadInTextAndHeader(paragraph);
     FixFieldsAsText(*odf);
     const std::string expected = std::string("<text:p>") + c.shown + "</text:p>";
     EXPECT_EQ(Xml(odf->text.child("text:p")), expected) << c.what;

@@ -23,6 +23,14 @@ std::unique_ptr<TFlatOdf> ReadFodt(const TFodtParts& parts) {
     return std::make_unique<TFlatOdf>(folder.Write("source.fodt", FodtText(parts)).string());
 }
 
+std::unique_ptr<TFlatOdf> ReadInTextAndHeader(const std::string& paragraph, const std::string& namespaces) {
+    return ReadFodt({.automatic = R"(<style:page-layout style:name="L"/>)",
+                     .masters = R"(<style:master-page style:name="Standard" style:page-layout-name="L"><style:header>)" +
+                                paragraph + "</style:header></style:master-page>",
+                     .text = paragraph,
+                     .namespaces = namespaces});
+}
+
 std::string Selected(pugi::xml_node root, const char* xpath) { return root.select_node(xpath).attribute().value(); }
 std::string Selected(const TFlatOdf& odf, const char* xpath) { return Selected(odf.root, xpath); }
 

@@ -15,6 +15,8 @@ struct TFodtParts {
 
 std::string FodtText(const TFodtParts& parts);
 std::unique_ptr<TFlatOdf> ReadFodt(const TFodtParts& parts);
+// A document with paragraph (a text:p) in its text and in its page's header.
+std::unique_ptr<TFlatOdf> ReadInTextAndHeader(const std::string& paragraph, const std::string& namespaces = "");
 
 // The value of the attribute xpath selects in odf ("" when none).
 std::string Selected(const TFlatOdf& odf, const char* xpath);

@@ -21,11 +21,7 @@ class MergeFieldsTest : public testing::TestWithParam<TSourceCase> {};
 TEST_P(MergeFieldsTest, NameADataSource) {
     const TSourceCase& c = GetParam();
     const std::string paragraph = std::string("<text:p>Dear ") + c.field + "</text:p>";
-    const auto odf = ReadFodt({.automatic = R"(<style:page-layout style:name="L"/>)",
-                               .masters = R"(<style:master-page style:name="Standard" style:page-layout-name="L"><style:header>)" +
-                                          paragraph + "</style:header></style:master-page>",
-                               .text = paragraph,
-                               .namespaces = R"(xmlns:form="urn:oasis:names:tc:opendocument:xmlns:form:1.0")"});
+    const auto odf = ReadInTextAndHeader(paragraph, R"(xmlns:form="urn:oasis:names:tc:opendocument:xmlns:form:1.0")");
     NameMergeFieldSources(*odf);
     for (const pugi::xml_node part : {odf->text, odf->masters}) {
         const pugi::xml_node field = part.select_node(".//text:p/*").node();
