@@ -20,7 +20,7 @@ std::string TUsedNames::Claim(const std::string& name, const std::set<std::strin
     if (used.count(name)) {
         int& suffix = next.try_emplace(name, 2).first->second;
         do {
-            const std::string ending = "_" + std::to_string(suffix++);
+            const std::string ending = '_' + std::to_string(suffix++);
             claimed = FirstCharacters(name, WordLength - ending.size()) + ending;
         } while (used.count(claimed) || own.count(claimed));
     }
