@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,29 @@ void Convert(const std::vector<fs::path>& sources, const std::string& format, co
 
 std::string DocText(const fs::path& doc, const TempDir& scratch) {
     return Run({"catdoc", "-w", "-d", "utf-8", doc.string()}, scratch);
+}
+
+// wvHtml writes each numbered paragraph as <li value="n"> holding its
+// paragraph's markup.
+std::vector<std::pair<int, std::string>> DocListItems(const fs::path& doc, const TempDir& scratch) {
+    const fs::path html = scratch.Path("list-items.html");
+    Run({"wvHtml", doc.string(), html.string()}, scratch);
+    const std::string text = Read(html);
+    std::vector<std::pair<int, std::string>> items;
+    const std::string opening = "<li value=\"";
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+        const size_t end = text.find("</li>", at);
+        std::string words;
+        bool inTag = false;
+        for (size_t i = text.find('>', at); i < end; ++i) {
+            if (text[i] == '<' || text[i] == '>') inTag = text[i] == '<';
+            else if (!inTag && !std::isspace(static_cast<unsigned char>(text[i]))) words += text[i];
+            else if (!inTag && !words.empty() && words.back() != ' ') words += ' ';
+        }
+        if (!words.empty() && words.back() == ' ') words.pop_back();
+        items.emplace_back(std::atoi(text.c_str() + at + opening.size()), words);
+    }
+    return items;
 }
 
 fs::path Pdf(const fs::path& doc, const TempDir& scratch, std::chrono::seconds timeout) {

@@ -42,6 +42,10 @@ void ZipFolder(const std::filesystem::path& folder, const std::filesystem::path&
 // The text of a .doc as catdoc reads it.
 std::string DocText(const std::filesystem::path& doc, const TempDir& scratch);
 
+// The numbered paragraphs of a .doc as wvHtml reads them, in order: the
+// number each shows at its level and its text.
+std::vector<std::pair<int, std::string>> DocListItems(const std::filesystem::path& doc, const TempDir& scratch);
+
 // Pages of a document once the test's own engine has converted it to PDF.
 int PdfPages(const std::filesystem::path& doc, const TempDir& scratch);
 

@@ -212,6 +212,45 @@ TEST(MergedLook, RespacedParagraphsKeepTheirSpacingBelow) {
     EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
 }
 
+// A list numbered 1., 2. in a list style of its own, as a Word file's come
+// from the engine: two such files have the very same one.
+std::string NumberedList(const std::vector<const char*>& items) {
+    std::string list = R"(<text:list text:style-name="Numbers">)";
+    for (const char* item : items) list += std::string("<text:list-item><text:p>") + item + "</text:p></text:list-item>";
+    return Fodt({.body = "<text:p>Steps</text:p>" + list + "</text:list><text:p>Done</text:p>",
+                 .styles = R"(<text:list-style style:name="Numbers"><text:list-level-style-number text:level="1" )"
+                           R"(style:num-format="1" style:num-suffix="."><style:list-level-properties )"
+                           R"(text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment )"
+                           R"(text:label-followed-by="listtab" text:list-tab-stop-position="1.27cm" fo:text-indent="-0.635cm" )"
+                           R"(fo:margin-left="1.27cm"/></style:list-level-properties></text:list-level-style-number></text:list-style>)"});
+}
+
+// Lists and numbered headings after those of another source numbered just
+// as they are: each source's count from 1 as they do alone, in the look
+// and in the numbers wvHtml reads from the Word file.
+TEST(MergedLook, ListsNumberAsAlone) {
+    TempDir dir;
+    const std::vector<std::string> names = {"list-a", "list-b", "headings-a", "headings-b"};
+    const std::vector<std::string> fodts = {NumberedList({"Mix", "Bake", "Serve"}), NumberedList({"Wash", "Dry"}),
+                                            NumberedHeadings, NumberedHeadings};
+    std::vector<fs::path> flat, sources;
+    for (size_t i = 0; i < names.size(); ++i) {
+        flat.push_back(dir.Write("fodt/" + names[i] + ".fodt", fodts[i]));
+        sources.push_back(dir.Path("in") / (names[i] + ".doc"));
+    }
+    Convert(flat, "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure(sources, dir);
+    ASSERT_EQ(names.size(), rows.size());
+    for (const TRow& row : rows) EXPECT_TRUE(row.merged.Kept()) << row.name << ": " << row.merged.miss;
+    std::vector<std::pair<int, std::string>> alone;
+    for (const std::string& name : names) {
+        const auto items = DocListItems(dir.Path("control") / ("alone-" + name + ".doc"), dir);
+        ASSERT_FALSE(items.empty()) << name << " alone has no numbered paragraphs";
+        alone.insert(alone.end(), items.begin(), items.end());
+    }
+    EXPECT_EQ(alone, DocListItems(dir.Path("merged.doc"), dir));
+}
+
 // A field fixed to what it shows keeps it after a Word file, whose
 // properties are not the source's.
 TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {
