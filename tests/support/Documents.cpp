@@ -151,11 +151,27 @@ std::string PdfText(const fs::path& pdf, int page, const TempDir& scratch) {
     return Run({"pdftotext", "-f", number, "-l", number, pdf.string(), "-"}, scratch);
 }
 
-void WriteDocxParts(const std::string& folder, const std::string& document, const TempDir& dir) {
+void WriteDocxParts(const std::string& folder, const std::string& document, const TempDir& dir, const std::string& styles,
+                    const std::string& numbering) {
+    const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    const std::string relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::string overrides, relationships;
+    for (const auto& [name, content] : {std::pair<std::string, const std::string&>("styles", styles), {"numbering", numbering}}) {
+        if (content.empty()) continue;
+        dir.Write(folder + "/word/" + name + ".xml", content);
+        overrides += R"(<Override PartName="/word/)" + name + R"(.xml" ContentType=")" + main + name + R"(+xml"/>)";
+        relationships += R"(<Relationship Id=")" + name + R"(" Type=")" + relationship + name + R"(" Target=")" + name + R"(.xml"/>)";
+    }
     dir.Write(folder + "/[Content_Types].xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType=")" +
+                                                      main + R"(document.main+xml"/>)" + overrides + "</Types>");
     dir.Write(folder + "/_rels/.rels", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)");
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type=")" +
+                                           relationship + R"(officeDocument" Target="word/document.xml"/></Relationships>)");
+    if (!relationships.empty())
+        dir.Write(folder + "/word/_rels/document.xml.rels",
+                  R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+                      relationships + "</Relationships>");
     dir.Write(folder + "/word/document.xml", document);
 }
 

@@ -1,6 +1,7 @@
 #include "sources/FlatCopy.h"
 
 #include "odf/OleLinks.h"
+#include "sources/OutlineListLevels.h"
 #include "sources/PackageExpansion.h"
 #include "sources/SourceFormat.h"
 #include "uno/MediaDescriptor.h"
@@ -143,6 +144,7 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
         const TModel source(context);
         Load(source.model, descriptor, path);
         CheckReadAsWhatItIs(path, source.model);
+        MarkOutlineListLevels(source.model);
         StoreFlat(context, source.model, copy);
     }
     DropOleStorageNames(copy);
