@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,29 @@ void Convert(const std::vector<fs::path>& sources, const std::string& format, co
 
 std::string DocText(const fs::path& doc, const TempDir& scratch) {
     return Run({"catdoc", "-w", "-d", "utf-8", doc.string()}, scratch);
+}
+
+// wvHtml writes each numbered paragraph as <li value="n"> holding its
+// paragraph's markup.
+std::vector<std::pair<int, std::string>> DocListItems(const fs::path& doc, const TempDir& scratch) {
+    const fs::path html = scratch.Path("list-items.html");
+    Run({"wvHtml", doc.string(), html.string()}, scratch);
+    const std::string text = Read(html);
+    std::vector<std::pair<int, std::string>> items;
+    const std::string opening = "<li value=\"";
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+        const size_t end = text.find("</li>", at);
+        std::string words;
+        bool inTag = false;
+        for (size_t i = text.find('>', at); i < end; ++i) {
+            if (text[i] == '<' || text[i] == '>') inTag = text[i] == '<';
+            else if (!inTag && !std::isspace(static_cast<unsigned char>(text[i]))) words += text[i];
+            else if (!inTag && !words.empty() && words.back() != ' ') words += ' ';
+        }
+        if (!words.empty() && words.back() == ' ') words.pop_back();
+        items.emplace_back(std::atoi(text.c_str() + at + opening.size()), words);
+    }
+    return items;
 }
 
 fs::path Pdf(const fs::path& doc, const TempDir& scratch, std::chrono::seconds timeout) {
@@ -127,11 +151,27 @@ std::string PdfText(const fs::path& pdf, int page, const TempDir& scratch) {
     return Run({"pdftotext", "-f", number, "-l", number, pdf.string(), "-"}, scratch);
 }
 
-void WriteDocxParts(const std::string& folder, const std::string& document, const TempDir& dir) {
+void WriteDocxParts(const std::string& folder, const std::string& document, const TempDir& dir, const std::string& styles,
+                    const std::string& numbering) {
+    const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    const std::string relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::string overrides, relationships;
+    for (const auto& [name, content] : {std::pair<std::string, const std::string&>("styles", styles), {"numbering", numbering}}) {
+        if (content.empty()) continue;
+        dir.Write(folder + "/word/" + name + ".xml", content);
+        overrides += R"(<Override PartName="/word/)" + name + R"(.xml" ContentType=")" + main + name + R"(+xml"/>)";
+        relationships += R"(<Relationship Id=")" + name + R"(" Type=")" + relationship + name + R"(" Target=")" + name + R"(.xml"/>)";
+    }
     dir.Write(folder + "/[Content_Types].xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType=")" +
+                                                      main + R"(document.main+xml"/>)" + overrides + "</Types>");
     dir.Write(folder + "/_rels/.rels", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)");
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type=")" +
+                                           relationship + R"(officeDocument" Target="word/document.xml"/></Relationships>)");
+    if (!relationships.empty())
+        dir.Write(folder + "/word/_rels/document.xml.rels",
+                  R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+                      relationships + "</Relationships>");
     dir.Write(folder + "/word/document.xml", document);
 }
 

@@ -31,8 +31,10 @@ std::vector<std::filesystem::path> MakeDocs(const std::vector<std::pair<std::str
 std::string Html(const std::string& body);
 
 // The content types and the package's relationships of a .docx, in
-// folder of dir, beside its word/document.xml, which holds document.
-void WriteDocxParts(const std::string& folder, const std::string& document, const TempDir& dir);
+// folder of dir, beside its word/document.xml, which holds document, and
+// its word/styles.xml and word/numbering.xml where given.
+void WriteDocxParts(const std::string& folder, const std::string& document, const TempDir& dir,
+                    const std::string& styles = "", const std::string& numbering = "");
 
 // The files in folder zipped into a new archive at path, with zip's options
 // added.
@@ -41,6 +43,10 @@ void ZipFolder(const std::filesystem::path& folder, const std::filesystem::path&
 
 // The text of a .doc as catdoc reads it.
 std::string DocText(const std::filesystem::path& doc, const TempDir& scratch);
+
+// The numbered paragraphs of a .doc as wvHtml reads them, in order: the
+// number each shows at its level and its text.
+std::vector<std::pair<int, std::string>> DocListItems(const std::filesystem::path& doc, const TempDir& scratch);
 
 // Pages of a document once the test's own engine has converted it to PDF.
 int PdfPages(const std::filesystem::path& doc, const TempDir& scratch);

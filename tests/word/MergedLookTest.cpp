@@ -1,4 +1,5 @@
 // Each part of a merged result looks as its source does alone (see Look.h).
+#include "Documents.h"
 #include "Look.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -233,6 +234,76 @@ TEST(MergedLook, RespacedParagraphsKeepTheirSpacingBelow) {
     ExpectKept(rows);
     ASSERT_EQ(2u, rows.size());
     EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
+}
+
+// A list numbered 1., 2. in a list style of its own, as a Word file's come
+// from the engine: two such files have the very same one.
+std::string NumberedList(const std::vector<const char*>& items) {
+    std::string list = R"(<text:list text:style-name="Numbers">)";
+    for (const char* item : items) list += std::string("<text:list-item><text:p>") + item + "</text:p></text:list-item>";
+    return Fodt({.body = "<text:p>Steps</text:p>" + list + "</text:list><text:p>Done</text:p>",
+                 .styles = R"(<text:list-style style:name="Numbers"><text:list-level-style-number text:level="1" )"
+                           R"(style:num-format="1" style:num-suffix="."><style:list-level-properties )"
+                           R"(text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment )"
+                           R"(text:label-followed-by="listtab" text:list-tab-stop-position="1.27cm" fo:text-indent="-0.635cm" )"
+                           R"(fo:margin-left="1.27cm"/></style:list-level-properties></text:list-level-style-number></text:list-style>)"});
+}
+
+// A Word file whose headings the outline numbers, one of them a Heading 2
+// at the third level of the outline's list, numbered 1.1.1 (the engine's
+// flat copy of it alone numbers it 1.2).
+void WriteOutlineLevels(const TempDir& dir) {
+    const std::string w = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+    const auto heading = [](int level) {
+        const std::string n = std::to_string(level);
+        return R"(<w:style w:type="paragraph" w:styleId="Heading)" + n + R"("><w:name w:val="heading )" + n +
+               R"("/><w:pPr><w:numPr><w:ilvl w:val=")" + std::to_string(level - 1) +
+               R"("/><w:numId w:val="1"/></w:numPr><w:outlineLvl w:val=")" + std::to_string(level - 1) + R"("/></w:pPr></w:style>)";
+    };
+    const auto level = [](int at, const char* text, const char* style) {
+        return R"(<w:lvl w:ilvl=")" + std::to_string(at) + R"("><w:start w:val="1"/><w:numFmt w:val="decimal"/>)" + style +
+               R"(<w:lvlText w:val=")" + text + R"("/></w:lvl>)";
+    };
+    const auto paragraph = [](const char* style, const char* text, const char* numbering) {
+        return std::string(R"(<w:p><w:pPr><w:pStyle w:val=")") + style + R"("/>)" + numbering + "</w:pPr><w:r><w:t>" + text +
+               "</w:t></w:r></w:p>";
+    };
+    WriteDocxParts("docx/outline-levels", "<w:document " + w + "><w:body>" + paragraph("Heading1", "Aims", "") +
+                                              paragraph("Heading2", "Scope", "") +
+                                              paragraph("Heading2", "Detail", R"(<w:numPr><w:ilvl w:val="2"/><w:numId w:val="1"/></w:numPr>)") +
+                                              paragraph("Heading2", "Reach", "") + "</w:body></w:document>",
+                   dir, "<w:styles " + w + ">" + heading(1) + heading(2) + "</w:styles>",
+                   "<w:numbering " + w + R"(><w:abstractNum w:abstractNumId="0"><w:multiLevelType w:val="multilevel"/>)" +
+                       level(0, "%1", R"(<w:pStyle w:val="Heading1"/>)") + level(1, "%1.%2", R"(<w:pStyle w:val="Heading2"/>)") +
+                       level(2, "%1.%2.%3", "") + R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>)");
+    ZipFolder(dir.Path("docx/outline-levels"), dir.Path("docx/outline-levels.docx"), dir);
+}
+
+// Lists and numbered headings after those of another source numbered just
+// as they are: each source's count from 1 as they do alone, and a heading
+// keeps its level in the outline's list, in the look and in the numbers
+// wvHtml reads from the Word file.
+TEST(MergedLook, ListsNumberAsAlone) {
+    TempDir dir;
+    const std::vector<std::string> names = {"list-a", "list-b", "headings-a", "headings-b", "outline-levels"};
+    const std::vector<std::string> fodts = {NumberedList({"Mix", "Bake", "Serve"}), NumberedList({"Wash", "Dry"}),
+                                            NumberedHeadings, NumberedHeadings};
+    std::vector<fs::path> flat, sources;
+    for (size_t i = 0; i < fodts.size(); ++i) flat.push_back(dir.Write("fodt/" + names[i] + ".fodt", fodts[i]));
+    WriteOutlineLevels(dir);
+    Convert(flat, "doc:MS Word 97", dir.Path("in"), dir);
+    Convert({dir.Path("docx/outline-levels.docx")}, "doc:MS Word 97", dir.Path("in"), dir);
+    for (const std::string& name : names) sources.push_back(dir.Path("in") / (name + ".doc"));
+    const std::vector<TRow> rows = Measure(sources, dir);
+    ASSERT_EQ(names.size(), rows.size());
+    for (const TRow& row : rows) EXPECT_TRUE(row.merged.Kept()) << row.name << ": " << row.merged.miss;
+    std::vector<std::pair<int, std::string>> alone;
+    for (const std::string& name : names) {
+        const auto items = DocListItems(dir.Path("control") / ("alone-" + name + ".doc"), dir);
+        ASSERT_FALSE(items.empty()) << name << " alone has no numbered paragraphs";
+        alone.insert(alone.end(), items.begin(), items.end());
+    }
+    EXPECT_EQ(alone, DocListItems(dir.Path("merged.doc"), dir));
 }
 
 // A field fixed to what it shows, and fields of the document's properties,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,29 @@ void NumberStyles(const TStyleIndex& index, const std::string& list) {
             style.append_attribute("style:list-style-name") = list.c_str();
 }
 
-// The heading as an item of the list at its outline level, the list going
+using TListLevels = std::map<std::string, int>;
+
+// The levels in the outline's list that automatic styles state, by style,
+// taken out of them: the engine would carry them into the result.
+TListLevels TakeListLevels(pugi::xml_node automatic) {
+    TListLevels levels;
+    for (pugi::xml_node style : automatic.children("style:style")) {
+        pugi::xml_node properties = style.child("style:paragraph-properties");
+        const pugi::xml_attribute level = properties.attribute(OutlineListLevelAttribute);
+        if (!level) continue;
+        levels[style.attribute("style:name").value()] = level.as_int();
+        properties.remove_attribute(level);
+    }
+    return levels;
+}
+
+// The heading as an item of the list at its level in it, the list going
 // on from the one before.
-void PutInList(pugi::xml_node heading, const std::string& style, bool first) {
-    const int level = std::clamp(std::atoi(heading.attribute("text:outline-level").as_string("1")), 1, 10);
+void PutInList(pugi::xml_node heading, const std::string& style, bool first, const TListLevels& levels) {
+    const auto stated = levels.find(heading.attribute("text:style-name").value());
+    const int level = std::clamp(stated != levels.end() ? stated->second
+                                                        : std::atoi(heading.attribute("text:outline-level").as_string("1")),
+                                 1, 10);
     pugi::xml_node list = heading.parent().insert_child_before("text:list", heading);
     list.append_attribute("text:style-name") = style.c_str();
     if (!first) list.append_attribute("text:continue-numbering") = "true";
@@ -72,6 +92,7 @@ void PutInList(pugi::xml_node heading, const std::string& style, bool first) {
 }  // namespace
 
 void OutlineAsList(TFlatOdf& odf) {
+    const TListLevels levels = TakeListLevels(odf.automatic);
     const pugi::xml_node outline = odf.styles.child("text:outline-style");
     if (!outline || !Numbered(outline)) return;
     const TStyleIndex index(odf.styles, odf.automatic, odf.masters);
@@ -80,5 +101,5 @@ void OutlineAsList(TFlatOdf& odf) {
     const std::string name = FreeListName(index);
     MakeListStyle(outline, name);
     NumberStyles(index, name);
-    for (size_t i = 0; i < headings.size(); ++i) PutInList(headings[i], name, i == 0);
+    for (size_t i = 0; i < headings.size(); ++i) PutInList(headings[i], name, i == 0, levels);
 }

@@ -33,6 +33,16 @@ std::string EncodedName(const std::string& display) {
     return name;
 }
 
+// A Word file numbers every paragraph of one list style as one list, on
+// from the last number the style gave: a document's numbered list style
+// shares no other document's, or its lists would count on from theirs.
+bool Shared(TFamily family, pugi::xml_node style) {
+    if (family != TFamily::List) return true;
+    for (pugi::xml_node level : style.children("text:list-level-style-number"))
+        if (*level.attribute("style:num-format").value()) return false;
+    return true;
+}
+
 class TNamer {
 public:
     TNamer(const TFlatOdf& odf, TNaming& naming, std::map<TKey, std::string>& definitions,
@@ -85,11 +95,12 @@ private:
             if (engineStyles.erase({family, display})) naming.replacesEngineStyles = true;
             return;
         }
-        if (taken->second == definition) return;
+        const bool shared = Shared(family, style);
+        if (shared && taken->second == definition) return;
         for (int n = 2;; ++n) {
             const std::string fresh = display + " (" + std::to_string(n) + ")";
             const auto other = definitions.find({family, fresh});
-            const bool same = other != definitions.end() && other->second == definition;
+            const bool same = shared && other != definitions.end() && other->second == definition;
             if (!same && (other != definitions.end() || engineStyles.count({family, fresh}) ||
                           sourceNames.count({family, fresh}) || sourceNames.count({family, EncodedName(fresh)})))
                 continue;

@@ -2,7 +2,7 @@
 // target's style wherever a name is taken, so a document's style keeps its
 // name where the target has none of it or the very same one, and is given
 // a name of its own, "Heading 1 (2)", only where the target's of that name
-// is another.
+// is another, or is a numbered list style, which no two documents share.
 #pragma once
 
 #include "odf/FlatOdf.h"

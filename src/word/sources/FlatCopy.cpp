@@ -1,6 +1,7 @@
 #include "sources/FlatCopy.h"
 
 #include "odf/OleLinks.h"
+#include "sources/OutlineListLevels.h"
 #include "sources/PackageExpansion.h"
 #include "sources/SourceFormat.h"
 #include "uno/MediaDescriptor.h"
@@ -200,6 +201,7 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
         Load(source.model, descriptor, path);
         CheckReadAsWhatItIs(path, source.model);
         if (HasTextBoxes(source.model) || HasCounts(source.model)) LayOut(context, source.model);
+        MarkOutlineListLevels(source.model);
         StoreFlat(context, source.model, copy);
     }
     DropOleStorageNames(copy);

@@ -79,6 +79,23 @@ TEST(OutlineAsListTest, LeavesHeadingsNumberedOtherwise) {
     }
 }
 
+// A heading at a level of the outline's list other than its outline level
+// goes in at that level, which its automatic style states; the statement
+// goes, numbered outline or not.
+TEST(OutlineAsListTest, HeadingsAtTheListLevelTheirStylesState) {
+    const std::string automatic = std::string(R"(<style:style style:name="P1" style:family="paragraph" )") +
+                                  R"(style:parent-style-name="Heading_20_2"><style:paragraph-properties )" +
+                                  OutlineListLevelAttribute + R"(="3"/></style:style>)";
+    const std::string namespaces = std::string("xmlns:qb=\"") + OutlineListLevelNamespace + "\"";
+    const std::string text = std::string(Headings) + R"(<text:h text:style-name="P1" text:outline-level="2">Two.one.one</text:h>)";
+    for (const char* format : {"1", ""}) {
+        const auto odf = ReadFodt({.styles = Outline(format) + Styles, .automatic = automatic, .text = text, .namespaces = namespaces});
+        OutlineAsList(*odf);
+        EXPECT_EQ(ListOf(*odf, "Two.one.one").second, *format ? 3 : 0) << Xml(odf->text);
+        EXPECT_EQ(Count(odf->automatic, "//@qb:list-level"), 0u) << Xml(odf->automatic);
+    }
+}
+
 TEST(OutlineAsListTest, TakesAListNameTheDocumentHasNot) {
     const auto odf = ReadFodt({.styles = Outline("1") + R"(<text:list-style style:name="Heading Numbers"/>)",
                                .text = R"(<text:h text:outline-level="1">H</text:h>)"});

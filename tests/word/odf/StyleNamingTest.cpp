@@ -20,6 +20,18 @@ std::string Body(const char* parentSize) {
            R"(<style:text-properties fo:font-style="italic"/></style:style>)";
 }
 
+// A list style whose first level is labelled by num-format ("1", "i" or
+// "" for none) or, without one, by a bullet.
+std::string List(const char* format) {
+    const std::string level =
+        format ? std::string(R"(<text:list-level-style-number text:level="1" style:num-format=")") + format + R"("/>)"
+               : std::string(R"(<text:list-level-style-bullet text:level="1" text:bullet-char="-"/>)");
+    return R"(<text:list-style style:name="Numbers">)" + level + "</text:list-style>";
+}
+
+const std::string NumberedHeading = R"(<style:style style:name="Heading_20_1" style:display-name="Heading 1" )"
+                                    R"(style:family="paragraph" style:list-style-name="Numbers"/>)";
+
 // A master page on an automatic page layout of that name and width.
 TFodtParts Page(const char* layout, const char* width) {
     return {.automatic = std::string(R"(<style:page-layout style:name=")") + layout +
@@ -79,6 +91,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, StyleNamingTest, testing::Values(
                 {.styles = Heading("20pt") + R"(<style:style style:name="Heading_20_1_20__28_2_29_" )"
                                              R"x(style:display-name="Heading 1 (2)" style:family="paragraph"/>)x"},
                 TFamily::Paragraph, "Heading_20_1", "Heading 1 (3)"},
+    TNamingCase{"a numbered list style of its own beside the very same", {{.styles = List("1")}},
+                {.styles = List("1")}, TFamily::List, "Numbers", "Numbers (2)"},
+    TNamingCase{"a numbered list style of its own beside the very same renamed", {{.styles = List("1")}, {.styles = List("i")}, {.styles = List("i")}},
+                {.styles = List("i")}, TFamily::List, "Numbers", "Numbers (4)"},
+    TNamingCase{"a bulleted list style shared", {{.styles = List(nullptr)}},
+                {.styles = List(nullptr)}, TFamily::List, "Numbers", ""},
+    TNamingCase{"a list style that numbers no level shared", {{.styles = List("")}},
+                {.styles = List("")}, TFamily::List, "Numbers", ""},
+    TNamingCase{"a paragraph style numbered by a list style of its own", {{.styles = List("1") + NumberedHeading}},
+                {.styles = List("1") + NumberedHeading}, TFamily::Paragraph, "Heading_20_1", "Heading 1 (2)"},
     TNamingCase{"another style where its parent is", {{.styles = Body("11pt")}},
                 {.styles = Body("12pt")}, TFamily::Paragraph, "Body", "Body (2)"},
     TNamingCase{"the same over automatic styles of other names", {Page("pm1", "21cm")},
