@@ -70,8 +70,9 @@ void Extend(pugi::xml_node stops, double distance, double end) {
 }
 
 // Where the tab after a list item's label goes, when its list level says
-// so (a label aligned and followed by the list's tab), in centimetres.
-std::optional<double> ListTab(const TStyleIndex& index, pugi::xml_node item) {
+// so (a label aligned and followed by the list's tab), in centimetres: at
+// the level's tab, or with none, at its indent where indentsToo.
+std::optional<double> ListTab(const TStyleIndex& index, pugi::xml_node item, bool indentsToo) {
     int level = 0;
     std::string list;
     for (pugi::xml_node up = item.parent(); up; up = up.parent())
@@ -88,7 +89,9 @@ std::optional<double> ListTab(const TStyleIndex& index, pugi::xml_node item) {
         if (std::strcmp(properties.attribute("text:list-level-position-and-space-mode").value(), "label-alignment") ||
             std::strcmp(alignment.attribute("text:label-followed-by").value(), "listtab"))
             return {};
-        return Centimetres(alignment.attribute("text:list-tab-stop-position").value());
+        if (const auto tab = Centimetres(alignment.attribute("text:list-tab-stop-position").value())) return tab;
+        if (!indentsToo) return {};
+        return Centimetres(alignment.attribute("fo:margin-left").value());
     }
     return {};
 }
@@ -99,13 +102,13 @@ std::optional<double> ListTab(const TStyleIndex& index, pugi::xml_node item) {
 // gives them, end before its list's tab, with a stop of distance's grid
 // between, gets a style of its own whose stops hold the list's tab, for
 // the grid to go on after it; one such style for each style and list tab.
-void StopAtListTabs(TFlatOdf& odf, double distance) {
+void StopAtListTabs(TFlatOdf& odf, double distance, bool indentsToo) {
     const TStyleIndex index(odf.styles, odf.automatic, odf.masters);
     std::map<std::pair<std::string, double>, std::string> made;
     for (const pugi::xpath_node& item : odf.text.select_nodes("//text:list-item")) {
         pugi::xml_node paragraph = item.node().find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
         const std::string name = paragraph.attribute("text:style-name").value();
-        const auto tab = ListTab(index, item.node());
+        const auto tab = ListTab(index, item.node(), indentsToo);
         pugi::xml_node style = index.Automatic(TFamily::Paragraph, name);
         const bool automatic = style;
         if (!automatic) style = index.Named(TFamily::Paragraph, name);
@@ -138,12 +141,17 @@ double DefaultTabDistance(const TFlatOdf& odf) {
     return distance.value_or(EngineDistance);
 }
 
-void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance, bool fromIndent) {
+void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance, bool fromIndent, bool indentsToo) {
     const double own = DefaultTabDistance(odf);
     if (!targetDistance) targetDistance = own;
-    if (std::abs(own - *targetDistance) < 1e-3 || own <= 0) return;
-    const double end = NarrowestText(odf), grid = InWholeTwips(own);
-    if (!fromIndent) StopAtListTabs(odf, grid);
+    if (own <= 0) return;
+    const double grid = InWholeTwips(own);
+    if (std::abs(own - *targetDistance) < 1e-3) {
+        if (indentsToo && !fromIndent) StopAtListTabs(odf, grid, true);
+        return;
+    }
+    const double end = NarrowestText(odf);
+    if (!fromIndent) StopAtListTabs(odf, grid, indentsToo);
     for (pugi::xml_node section : {odf.styles, odf.automatic})
         for (pugi::xml_node style : section.children("style:style")) {
             if (std::strcmp(style.attribute("style:family").value(), "paragraph")) continue;

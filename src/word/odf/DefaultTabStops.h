@@ -17,7 +17,11 @@
 // after its list's tab, unless the target's stops count from a paragraph's
 // indent (fromIndent), as Word's do not. Called before the default styles
 // are folded away.
-void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance, bool fromIndent);
+// A list's tab with no place of its own goes to the next stop, or, where a
+// document says so (indentsToo: a .docx does), to the paragraph's indent,
+// which the target does not do: such a source gets its lists' tabs at the
+// indent as stops, whatever its distance.
+void KeepDefaultTabStops(TFlatOdf& odf, std::optional<double>& targetDistance, bool fromIndent, bool indentsToo);
 
 // The distance odf's bare tabs fall at, in centimetres.
 double DefaultTabDistance(const TFlatOdf& odf);

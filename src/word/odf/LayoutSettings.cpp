@@ -32,6 +32,8 @@ TLayoutSettings ReadLayoutSettings(const TFlatOdf& odf) {
             const char* name = item.attribute("config:name").value();
             if (OneOf(name, Names) && !std::strcmp(item.attribute("config:type").value(), "boolean"))
                 settings.compatibility.emplace_back(name, !std::strcmp(item.text().get(), "true"));
+            if (!std::strcmp(name, "TabAtLeftIndentForParagraphsInList"))
+                settings.listTabsToIndent = !std::strcmp(item.text().get(), "true");
             if (!std::strcmp(name, "PrinterIndependentLayout"))
                 for (const auto& [value, constant] : PrinterLayouts)
                     if (!std::strcmp(item.text().get(), value)) settings.printerIndependentLayout = constant;

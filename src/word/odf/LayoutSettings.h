@@ -21,6 +21,10 @@ struct TLayoutSettings {
     // (Word's "use printer metrics") has the printer's, others the
     // engine's own; lines differ in height by a fraction of a point.
     std::optional<short> printerIndependentLayout;
+    // A list's tab with no place of its own goes to the paragraph's indent,
+    // as a .docx says, rather than to the next stop. The target does not
+    // take it (its Word file has list tabs where they lie).
+    bool listTabsToIndent = false;
 };
 
 // The value of the compatibility setting of that name, where stated.

@@ -26,7 +26,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, TResultN
     const TLayoutSettings& into = target ? *target : own;
     std::optional<double> tabDistance = into.tabDistance;
     // The engine's own documents count stops from the indent where they do not say.
-    KeepDefaultTabStops(odf, tabDistance, Compatibility(into, "TabsRelativeToIndent").value_or(true));
+    KeepDefaultTabStops(odf, tabDistance, Compatibility(into, "TabsRelativeToIndent").value_or(true), own.listTabsToIndent);
     const auto ownAdds = Compatibility(own, "AddParaTableSpacing"), targetAdds = Compatibility(into, "AddParaTableSpacing");
     if (ownAdds && targetAdds) KeepParagraphSpacing(odf, *ownAdds, *targetAdds);
     StateImpliedDefaults(odf);

@@ -61,13 +61,13 @@ TEST(KeepDefaultTabStopsTest, TheTargetsDistanceChangesNothing) {
     std::optional<double> target;
     const auto first = ReadFodt(Later);
     const std::string before = Xml(first->root);
-    KeepDefaultTabStops(*first, target, false);
+    KeepDefaultTabStops(*first, target, false, false);
     ASSERT_TRUE(target.has_value());
     EXPECT_NEAR(*target, 2.5, 1e-9);
     EXPECT_EQ(Xml(first->root), before);
     const auto same = ReadFodt({.styles = DefaultParagraph("25mm") + R"(<style:style style:name="Standard" style:family="paragraph"/>)"});
     const std::string sameBefore = Xml(same->root);
-    KeepDefaultTabStops(*same, target, false);
+    KeepDefaultTabStops(*same, target, false, false);
     EXPECT_EQ(Xml(same->root), sameBefore);
 }
 
@@ -77,7 +77,7 @@ TEST(KeepDefaultTabStopsTest, TheTargetsDistanceChangesNothing) {
 TEST(KeepDefaultTabStopsTest, AnotherDistanceBecomesStops) {
     std::optional<double> target = 1.25;
     const auto odf = ReadFodt(Later);
-    KeepDefaultTabStops(*odf, target, false);
+    KeepDefaultTabStops(*odf, target, false, false);
     EXPECT_NEAR(*target, 1.25, 1e-9);
     // 2.5 cm in whole twips, as the engine reads it, short of the 25 cm page.
     std::vector<double> grid;
@@ -129,7 +129,7 @@ TEST(KeepDefaultTabStopsTest, StopsShortOfTheRightMargin) {
         std::optional<double> target = 1.25;
         const auto odf = ReadFodt({.styles = DefaultParagraph("1in") + R"(<style:style style:name="Standard" style:family="paragraph"/>)",
                                    .automatic = c.pages});
-        KeepDefaultTabStops(*odf, target, false);
+        KeepDefaultTabStops(*odf, target, false, false);
         const std::vector<double> stops = StopsOf(*odf, "Standard");
         ASSERT_EQ(stops.size(), static_cast<size_t>(c.stops)) << c.pages;
         EXPECT_NEAR(stops.back(), c.stops * 2.54, 1e-3) << c.pages;
@@ -144,7 +144,7 @@ TEST(KeepDefaultTabStopsTest, GridOfWholeTwips) {
     const auto odf = ReadFodt({.styles = DefaultParagraph("0.472in") + R"(<style:style style:name="Standard" style:family="paragraph"/>)",
                                .automatic = R"(<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" )"
                                             R"(fo:margin-left="2cm" fo:margin-right="2cm"/></style:page-layout>)"});
-    KeepDefaultTabStops(*odf, target, false);
+    KeepDefaultTabStops(*odf, target, false, false);
     const std::vector<double> stops = StopsOf(*odf, "Standard");
     ASSERT_EQ(stops.size(), 14u);
     for (size_t stop = 0; stop < stops.size(); ++stop)
@@ -187,7 +187,7 @@ TEST(KeepDefaultTabStopsTest, LabelledParagraphsGoOnAfterTheListsTab) {
                  R"(<text:list-item><text:p text:style-name="Listed">named</text:p></text:list-item></text:list>)"
                  R"(<text:list text:style-name="Spaced"><text:list-item><text:p text:style-name="P1">spaced</text:p></text:list-item></text:list>)"});
     std::optional<double> target = 1.27;
-    KeepDefaultTabStops(*odf, target, false);
+    KeepDefaultTabStops(*odf, target, false, false);
     const double grid = 680 * 2.54 / 1440;
     for (const char* labelled : {"one", "two", "named"}) {
         const std::vector<double> stops = StopsOfParagraph(*odf, labelled);
@@ -202,6 +202,32 @@ TEST(KeepDefaultTabStopsTest, LabelledParagraphsGoOnAfterTheListsTab) {
     for (const char* unlabelled : {"header", "more", "spaced"})
         EXPECT_EQ(Selected(*odf, (std::string("//text:p[.='") + unlabelled + "']/@text:style-name").c_str()), "P1") << unlabelled;
     EXPECT_EQ(Selected(*odf, "//text:p[.='inner']/@text:style-name"), "Stopped");
+}
+
+// A list's tab with no place of its own goes to the indent in a .docx
+// (1.5 in here, past the grid's stop at 1.475 in), to the next stop in the
+// target: the source's list paragraphs get a stop at their indent where it
+// goes there, whether the grids differ or not.
+TEST(KeepDefaultTabStopsTest, ListTabsAtTheIndentWhereTheSourceSendsThem) {
+    const struct {
+        const char* what;
+        double target;
+        bool indentsToo, stopped;
+    } cases[] = {{"the same grid", 1.249, true, true}, {"another grid", 1.27, true, true}, {"the source does not", 1.249, false, false}};
+    for (const auto& c : cases) {
+        const auto odf = ReadFodt(
+            {.styles = DefaultParagraph("1.249cm") + R"(<style:style style:name="Listed" style:family="paragraph"/>)"
+                       R"(<text:list-style style:name="L1"><text:list-level-style-bullet text:level="1" text:bullet-char="*">)"
+                       R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
+                       R"(<style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.635cm" )"
+                       R"(fo:margin-left="3.81cm"/></style:list-level-properties></text:list-level-style-bullet></text:list-style>)",
+             .text = R"(<text:list text:style-name="L1"><text:list-item><text:p text:style-name="Listed">item</text:p></text:list-item></text:list>)"});
+        std::optional<double> target = c.target;
+        KeepDefaultTabStops(*odf, target, false, c.indentsToo);
+        const std::vector<double> stops = StopsOfParagraph(*odf, "item");
+        const bool stopped = !stops.empty() && std::abs(stops.front() - 3.81) < 1e-3;
+        EXPECT_EQ(stopped, c.stopped) << c.what << ": " << Xml(odf->styles);
+    }
 }
 
 }  // namespace
