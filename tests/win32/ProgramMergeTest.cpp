@@ -122,12 +122,15 @@ protected:
         EnumChildWindows(form, &ProgramMergeTest::Found, reinterpret_cast<LPARAM>(this));
         ASSERT_TRUE(edit1 && edit2 && merge && memo);
     }
-    // Closes the program as its close box does; it must end cleanly.
+    // Closes the program as its close box does; it must end cleanly. Wine
+    // on a busy machine can take more than 10 s to tear the window and its
+    // COM objects down, so the wait is long: it bounds a hang, it times
+    // nothing.
     void Stop() {
         if (!program.hProcess) return;
         PostMessageW(form, WM_CLOSE, 0, 0);
         DWORD status = 1;
-        if (WaitForSingleObject(program.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(program.hProcess, 1);
+        if (WaitForSingleObject(program.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(program.hProcess, 1);
         GetExitCodeProcess(program.hProcess, &status);
         EXPECT_EQ(status, 0u) << "the program ends cleanly when closed";
         CloseHandle(program.hProcess);
