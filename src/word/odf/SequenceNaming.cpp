@@ -1,7 +1,6 @@
 #include "odf/SequenceNaming.h"
 
 #include <cctype>
-#include <map>
 #include <set>
 
 namespace {
@@ -21,18 +20,14 @@ std::string Renamed(const std::string& formula, const std::string& from, const s
     return result + formula.substr(at);
 }
 
-void Rename(pugi::xml_node root, const std::map<std::string, std::string>& renames) {
-    const auto renamed = [&](pugi::xml_attribute attribute) {
-        const auto found = renames.find(attribute.value());
-        if (found != renames.end()) attribute.set_value(found->second.c_str());
-    };
+void RenameIn(pugi::xml_node root, const TNameChanges& changes) {
     for (const pugi::xpath_node& found : root.select_nodes(".//text:sequence-decl | .//text:sequence")) {
         pugi::xml_node node = found.node();
-        renamed(node.attribute("text:name"));
+        Rename(node.attribute("text:name"), changes);
         if (pugi::xml_attribute formula = node.attribute("text:formula"))
-            for (const auto& [from, to] : renames) formula.set_value(Renamed(formula.value(), from, to).c_str());
+            for (const auto& [from, to] : changes) formula.set_value(Renamed(formula.value(), from, to).c_str());
     }
-    for (const pugi::xpath_node& found : root.select_nodes(".//@text:caption-sequence-name")) renamed(found.attribute());
+    for (const pugi::xpath_node& found : root.select_nodes(".//@text:caption-sequence-name")) Rename(found.attribute(), changes);
 }
 
 }  // namespace
@@ -43,8 +38,6 @@ void NumberSequencesApart(TFlatOdf& odf, TUsedNames& counted) {
         used.insert(found.node().attribute("text:name").value());
     for (const pugi::xpath_node& found : odf.text.select_nodes(".//text:sequence-decl"))
         declared.insert(found.node().attribute("text:name").value());
-    std::map<std::string, std::string> renames;
-    for (const std::string& name : used)
-        if (const std::string counts = counted.Claim(name, declared); counts != name) renames[name] = counts;
-    if (!renames.empty()) Rename(odf.text, renames);
+    const TNameChanges changes = counted.ClaimEach(used, declared);
+    if (!changes.empty()) RenameIn(odf.text, changes);
 }

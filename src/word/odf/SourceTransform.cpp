@@ -1,7 +1,7 @@
 #include "odf/SourceTransform.h"
 
-#include "odf/ChangeMarks.h"
 #include "odf/BookmarkNaming.h"
+#include "odf/ChangeMarks.h"
 #include "odf/CommentRanges.h"
 #include "odf/DefaultStyles.h"
 #include "odf/DefaultTabStops.h"

@@ -27,3 +27,17 @@ std::string TUsedNames::Claim(const std::string& name, const std::set<std::strin
     used.insert(claimed);
     return claimed;
 }
+
+TNameChanges TUsedNames::ClaimEach(const std::set<std::string>& names, const std::set<std::string>& own) {
+    TNameChanges changes;
+    for (const std::string& name : names)
+        if (std::string claimed = Claim(name, own); claimed != name) changes[name] = std::move(claimed);
+    return changes;
+}
+
+void Rename(pugi::xml_attribute attribute, const TNameChanges& changes, const std::string& prefix) {
+    const std::string value = attribute.value();
+    if (value.rfind(prefix, 0) != 0) return;
+    const auto found = changes.find(value.substr(prefix.size()));
+    if (found != changes.end()) attribute.set_value((prefix + found->second).c_str());
+}

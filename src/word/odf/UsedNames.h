@@ -4,9 +4,14 @@
 // of its own.
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <map>
 #include <set>
 #include <string>
+
+// Names a document's own take instead, by the name they had.
+using TNameChanges = std::map<std::string, std::string>;
 
 class TUsedNames {
 public:
@@ -16,6 +21,8 @@ public:
     // names (letters, digits, "_"), and Word keeps the first 40 characters
     // of a name: a longer one gives up characters before its suffix.
     std::string Claim(const std::string& name, const std::set<std::string>& own);
+    // Claims each of names; those that take other names.
+    TNameChanges ClaimEach(const std::set<std::string>& names, const std::set<std::string>& own);
 
 private:
     std::set<std::string> used;
@@ -23,6 +30,10 @@ private:
     // names claim theirs without trying each taken one again.
     std::map<std::string, int> next;
 };
+
+// An attribute that names one of changes' names after prefix (such as "#"
+// in a link) names what it takes instead.
+void Rename(pugi::xml_attribute attribute, const TNameChanges& changes, const std::string& prefix = "");
 
 // The names of each kind that the target's documents have used.
 struct TResultNames {

@@ -117,24 +117,19 @@ bool HasTextBoxes(const uno::Reference<frame::XModel>& model) {
 // A count of the document's pages, words or pictures is counted when it is
 // laid out; a model never laid out shows 0 for it.
 bool HasCounts(const uno::Reference<frame::XModel>& model) {
-    static const char* const counts[] = {"PageCount",  "ParagraphCount",     "WordCount",          "CharacterCount",
-                                         "TableCount", "GraphicObjectCount", "EmbeddedObjectCount"};
+    static const rtl::OUString counts[] = {
+        "com.sun.star.text.TextField.PageCount",      "com.sun.star.text.TextField.ParagraphCount",
+        "com.sun.star.text.TextField.WordCount",      "com.sun.star.text.TextField.CharacterCount",
+        "com.sun.star.text.TextField.TableCount",     "com.sun.star.text.TextField.GraphicObjectCount",
+        "com.sun.star.text.TextField.EmbeddedObjectCount"};
     const uno::Reference<container::XEnumeration> fields =
         uno::Reference<text::XTextFieldsSupplier>(model, uno::UNO_QUERY_THROW)->getTextFields()->createEnumeration();
     while (fields->hasMoreElements()) {
         const uno::Reference<lang::XServiceInfo> field(fields->nextElement(), uno::UNO_QUERY);
-        for (const char* count : counts)
-            if (field.is() && field->supportsService(rtl::OUString::createFromAscii("com.sun.star.text.TextField.") +
-                                                     rtl::OUString::createFromAscii(count)))
-                return true;
+        for (const rtl::OUString& count : counts)
+            if (field.is() && field->supportsService(count)) return true;
     }
     return false;
-}
-
-// A hidden view of its own lays the model out; it closes with the model.
-void LayOut(const uno::Reference<uno::XComponentContext>& context, const uno::Reference<frame::XModel>& model) {
-    frame::Desktop::create(context)->loadComponentFromURL(
-        "private:object", "_blank", 0, With(LoadOptions(TView::Hidden), Property("Model", model)));
 }
 
 constexpr const char* FlatFilterName = "OpenDocument Text Flat XML";
@@ -200,7 +195,8 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
         const TModel source(context);
         Load(source.model, descriptor, path);
         CheckReadAsWhatItIs(path, source.model);
-        if (HasTextBoxes(source.model) || HasCounts(source.model)) LayOut(context, source.model);
+        if (HasTextBoxes(source.model) || HasCounts(source.model))
+            AddHiddenView(frame::Desktop::create(context), source.model);
         MarkOutlineListLevels(source.model);
         StoreFlat(context, source.model, copy);
     }

@@ -32,9 +32,9 @@ TFileState InsertableFile(const String& path);
 // (insertDocumentFromURL would silently add nothing), and stores it as
 // flat ODF at copy, without what refers to storage it does not have (see
 // OleLinks.h) and with the levels its headings have in a numbered outline's
-// list (see OutlineListLevels.h). Exception too when the copy cannot be written in a Word
-// document. Returns the file's state before it was read: a file changed
-// while it was read no longer has it.
+// list (see OutlineListLevels.h). Exception too when the copy cannot be
+// written in a Word document. Returns the file's state before it was read:
+// a file changed while it was read no longer has it.
 TFileState StoreFlatCopy(const css::uno::Reference<css::uno::XComponentContext>& context, const String& path,
                          const String& copy);
 

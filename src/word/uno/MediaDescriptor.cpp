@@ -31,3 +31,8 @@ uno::Sequence<beans::PropertyValue> StoreOptions(const char* filter) {
                                             Property("Overwrite", true)};
     return uno::Sequence<beans::PropertyValue>(options, std::size(options));
 }
+
+void AddHiddenView(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+                   const css::uno::Reference<css::frame::XModel>& model) {
+    desktop->loadComponentFromURL("private:object", "_blank", 0, With(LoadOptions(TView::Hidden), Property("Model", model)));
+}

@@ -1,7 +1,10 @@
-// The options documents are loaded, inserted and stored with.
+// The options documents are loaded, inserted and stored with, and the
+// view a document without one is given.
 #pragma once
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 
 template <class T>
@@ -26,3 +29,8 @@ css::uno::Sequence<css::beans::PropertyValue> InsertCopyOptions();
 
 // Storing in the given filter, replacing what is there.
 css::uno::Sequence<css::beans::PropertyValue> StoreOptions(const char* filter);
+
+// Gives model, a document without a view, a hidden one in a frame of its
+// own, which lays the document out and closes with it.
+void AddHiddenView(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+                   const css::uno::Reference<css::frame::XModel>& model);

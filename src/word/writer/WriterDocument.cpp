@@ -131,14 +131,12 @@ void TWriterDocument::LoadModel() {
     uno::Reference<frame::XLoadable>(model, uno::UNO_QUERY_THROW)->initNew();
 }
 
-// A view made for a document without one comes hidden, in a frame of its
-// own, and lays the document out. The lock of a held layout would end the
-// layout's actions without having begun them: it goes first.
+// The lock of a held layout would end the layout's actions of a view made
+// now without having begun them: it goes first.
 uno::Reference<frame::XController> TWriterDocument::Controller() {
     if (!Model()->getCurrentController().is()) {
         ReleaseLayout();
-        desktop->loadComponentFromURL("private:object", "_blank", 0,
-                                      With(LoadOptions(TView::Hidden), Property("Model", model)));
+        AddHiddenView(desktop, model);
     }
     return uno::Reference<frame::XController>(Model()->getCurrentController(), uno::UNO_SET_THROW);
 }
