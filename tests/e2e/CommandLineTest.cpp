@@ -72,9 +72,23 @@ protected:
         return env;
     }
     // Runs the program to its end; wrapper, when given, is a shell command
-    // that ends by running "$@", the program and its arguments.
+    // that ends by running "$@", the program and its arguments. A run whose
+    // leak check itself crashed at exit (LeakSanitizer's tracer, a known
+    // fault of the tool on threads ending as it stops them) says nothing of
+    // the program, whose exit status the tool replaced: it is run again, at
+    // most twice, and a leak it reports still fails the test.
     TOutcome Run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {},
                  const std::string& wrapper = "exec \"$@\"") const {
+        TOutcome outcome = RunOnce(arguments, extraEnv, wrapper);
+        for (int again = 0; again < 2 && outcome.err.find(LeakCheckCrashed) != std::string::npos; ++again)
+            outcome = RunOnce(arguments, extraEnv, wrapper);
+        return outcome;
+    }
+
+    static constexpr const char* LeakCheckCrashed = "LeakSanitizer has encountered a fatal error";
+
+    TOutcome RunOnce(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv,
+                     const std::string& wrapper) const {
         std::vector<std::string> argv{"sh", "-c", wrapper + " >\"$QB_OUT\" 2>\"$QB_ERR\"", "sh", QUIREBIND_EXE};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<std::string> env = Environment(extraEnv);
