@@ -7,6 +7,8 @@
 
 #include <signal.h>
 
+#include <set>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,14 +113,20 @@ TEST_F(EarlierResultTest, SecondProgramOnTheSameResultTouchesNothing) {
     ASSERT_FALSE(first.Wait(0s).has_value()) << "the first run ended before the second one began";
     ASSERT_TRUE(fs::exists(LockFile())) << "the first run was over before the second merge was pressed";
     Merge(secondWindow);
-    bool always = true, untouched = true;
+    // A clone with the program's own command line is the program: at exit
+    // the leak check runs its tracer as one.
+    const std::string itself = CommandLine(second.Pid());
+    bool always = true;
+    std::set<std::string> started;
     const auto deadline = std::chrono::steady_clock::now() + 180s;
     while (!first.Wait(100ms).has_value() && std::chrono::steady_clock::now() < deadline) {
         always = always && SomeResult(Result());
-        untouched = untouched && Descendants(second.Pid()).empty();
+        for (pid_t pid : Descendants(second.Pid()))
+            if (const std::string command = CommandLine(pid); !command.empty() && command != itself) started.insert(command);
     }
     EXPECT_TRUE(always) << "neither the earlier result nor a new one was there";
-    EXPECT_TRUE(untouched) << "the second program started an engine while the first run went on";
+    EXPECT_TRUE(started.empty()) << "the second program started processes while the first run went on: "
+                                 << ::testing::PrintToString(started);
     ExpectCleanExit(first, 0s);
     ExpectCleanExit(second, 30s);
 
