@@ -17,10 +17,10 @@ const fs::path Corpus = QB_CORPUS;
 
 // A source made here: its default paragraph style's properties, its body,
 // its page's margins, what its master page holds (headers, footers), its
-// document-wide settings (config:config-item elements) and its styles
-// besides the defaults.
+// document-wide settings (config:config-item elements), its styles
+// besides the defaults and its automatic ones.
 struct TMade {
-    std::string defaults = "", body = "", margins = "", master = "", settings = "", styles = "";
+    std::string defaults = "", body = "", margins = "", master = "", settings = "", styles = "", automatic = "";
 };
 
 std::string Fodt(const TMade& made) {
@@ -35,8 +35,8 @@ std::string Fodt(const TMade& made) {
 <office:styles><style:default-style style:family="paragraph">)" +
            made.defaults + "</style:default-style>" + made.styles + R"(</office:styles>
 <office:automatic-styles><style:style style:name="Spaced" style:family="paragraph"><style:paragraph-properties fo:margin-top="1cm" fo:margin-bottom="1cm"/></style:style>
-<style:style style:name="Wide" style:family="paragraph"><style:paragraph-properties fo:margin-top="2cm"/></style:style>
-<style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )" +
+<style:style style:name="Wide" style:family="paragraph"><style:paragraph-properties fo:margin-top="2cm"/></style:style>)" +
+           made.automatic + R"(<style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )" +
            made.margins + R"(/></style:page-layout></office:automatic-styles>
 <office:master-styles><style:master-page style:name="Standard" style:page-layout-name="Page">)" +
            made.master + R"(</style:master-page></office:master-styles>
@@ -102,7 +102,9 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // are apart by the larger of the spacing below one and above the next
 // rather than by both, as the others are, and one more such whose third
 // paragraph is spaced wider above than its second below; one whose
-// headings are numbered; one beginning and ending in a section.
+// headings are numbered; one whose section ends at the bottom of its page,
+// where not even a short line more fits, and one beginning in two columns;
+// one beginning and ending in a section.
 const std::pair<const char*, std::string> MadeSources[] = {
     {"commented.doc",
      Fodt({.body = R"(<text:p>Before <office:annotation office:name="c1"><dc:creator>Reader</dc:creator><text:p>A remark</text:p>)"
@@ -149,6 +151,15 @@ const std::pair<const char*, std::string> MadeSources[] = {
                        R"(<config:config-item config:name="PrinterIndependentLayout" config:type="string">high-resolution</config:config-item>)"
                        R"(<config:config-item config:name="AddExternalLeading" config:type="boolean">true</config:config-item>)"})},
     {"numbered-headings.doc", NumberedHeadings},
+    {"section-to-the-bottom.doc",
+     Fodt({.defaults = R"(<style:paragraph-properties fo:line-height="1cm"/>)",
+           .body = R"(<text:p>Above the section</text:p><text:section text:name="Filled">)" + Lines(26) + "</text:section>",
+           .margins = R"(fo:margin-top="1.25cm" fo:margin-bottom="1.25cm")"})},
+    {"columns-first.doc",
+     Fodt({.body = R"(<text:section text:style-name="Two" text:name="Columns"><text:p>Left words</text:p></text:section>)"
+                   "<text:p>Below the columns</text:p>",
+           .automatic = R"(<style:style style:name="Two" style:family="section"><style:section-properties>)"
+                        R"(<style:columns fo:column-count="2" fo:column-gap="1cm"/></style:section-properties></style:style>)"})},
     {"section.doc", Fodt({.body = R"(<text:section text:name="S"><text:p>In the section</text:p><text:p>Its end</text:p></text:section>)"})},
 };
 

@@ -198,7 +198,7 @@ void TCopyBatch::MergeFonts(TFlatOdf& copy, const std::string& prefix) {
 void TCopyBatch::MergeText(TFlatOdf& copy, const TTextEdges& copyEdges) {
     pugi::xml_node text = combined->text;
     const pugi::xml_node closing = LastElement(text);
-    if (IsClosingParagraph(closing) && !(edges.enclosedEnd && copyEdges.enclosedStart)) text.remove_child(closing);
+    if (IsClosingParagraph(closing) && !(edges.end == TTextEnd::Table && copyEdges.enclosedStart)) text.remove_child(closing);
     for (pugi::xml_node item : copy.text.children()) {
         if (!std::strcmp(item.name(), "office:forms")) continue;
         if (!IsDeclarations(item.name())) {
@@ -216,7 +216,7 @@ void TCopyBatch::MergeText(TFlatOdf& copy, const TTextEdges& copyEdges) {
                 !declarations.find_child_by_attribute("text:name", declaration.attribute("text:name").value()))
                 declarations.append_copy(declaration);
     }
-    edges.enclosedEnd = copyEdges.enclosedEnd;
+    edges.end = copyEdges.end;
     edges.markedChanges = edges.markedChanges || copyEdges.markedChanges;
 }
 

@@ -87,6 +87,20 @@ void StartPage(TFlatOdf& odf, const TStyleIndex& index, pugi::xml_node block, co
     Attribute(block, kind.attribute).set_value(own.attribute("style:name").value());
 }
 
+pugi::xml_node LastContent(pugi::xml_node parent) {
+    pugi::xml_node last;
+    for (pugi::xml_node node : parent.children())
+        if (node.type() == pugi::node_element && IsContent(node)) last = node;
+    return last;
+}
+
+TTextEnd EndOf(pugi::xml_node last) {
+    if (Named(last, {"table:table"})) return TTextEnd::Table;
+    if (!Named(last, {"text:section"})) return TTextEnd::Paragraph;
+    const pugi::xml_node inner = LastContent(last);
+    return inner && EndOf(inner) == TTextEnd::Table ? TTextEnd::Table : TTextEnd::Section;
+}
+
 }  // namespace
 
 String FirstPageStyle(const TFlatOdf& odf) {
@@ -102,13 +116,13 @@ String FirstPageStyle(const TFlatOdf& odf) {
 
 TTextEdges StartOnOwnPage(TFlatOdf& odf, const String& master) {
     TTextEdges edges;
-    pugi::xml_node first, last;
+    pugi::xml_node first;
     for (pugi::xml_node node : odf.text.children())
         if (node.type() == pugi::node_element && IsContent(node)) {
-            if (!first) first = node;
-            last = node;
+            first = node;
+            break;
         }
-    edges.enclosedEnd = last && Named(last, {"table:table", "text:section"});
+    edges.end = EndOf(LastContent(odf.text));
     pugi::xml_node block = FirstBlock(odf.text, edges.enclosedStart);
     // Before what content there is, after the declarations.
     if (!block) block = first ? odf.text.insert_child_before("text:p", first) : odf.text.append_child("text:p");

@@ -10,15 +10,24 @@
 #include "odf/FlatOdf.h"
 #include "SysUtils.h"
 
+// What the text ends in, and so what becomes of the paragraph it goes into,
+// which is left behind it. A Word section ends at a paragraph's end: a
+// section of the text ending in a paragraph ends there, as alone, where
+// nothing follows it, and an empty paragraph behind it would be a line
+// the text alone does not have, which goes onto a page of its own behind
+// a full one. A table ends no section, and one after it keeps the
+// paragraph between them. (Before a table that starts a page, the DOC
+// export itself puts an empty paragraph behind a section.)
+enum class TTextEnd { Paragraph, Section, Table };
+
 // How the text begins and ends, and what else the target needs to know of
 // it once it is in.
 struct TTextEdges {
     // The text begins in a table, section or index, which no paragraph
     // joins: the one it goes into would stay in front of it, empty.
     bool enclosedStart = false;
-    // The text ends in a table or section, behind which the paragraph it
-    // goes into is left, as a document alone ends in one.
-    bool enclosedEnd = false;
+    // A section ending in a table ends in a table.
+    TTextEnd end = TTextEnd::Paragraph;
     // It brings tracked changes as bookmarks, to be made again once it is
     // in (see ChangeMarks.h): the target looks for them only then.
     bool markedChanges = false;

@@ -4,6 +4,8 @@
 // for the selection only while the document is hidden.
 #pragma once
 
+#include "odf/TextEdges.h"
+
 #include <com/sun/star/text/XTextCursor.hpp>
 
 class TInsertionPoint {
@@ -12,16 +14,21 @@ public:
     // left at the end (see AddClosingParagraph): the next one goes into it,
     // and a saved document ends before it.
     bool InClosingParagraph() const { return closing; }
-    // That paragraph stands behind the table or section the last document
-    // ends in, as it would alone, and stays there.
-    bool BehindEnclosed() const { return closing && behindEnclosed; }
+    // That paragraph stands behind a table or section the last document
+    // ends in (see TTextEnd): behind a table it stays; behind a section it
+    // is where the next document goes in, since the end of the text is the
+    // section's, and can go once that one is in.
+    bool Behind(TTextEnd end) const { return closing && behind == end; }
     // A document went in, leaving its closing paragraph at the selection.
-    void DocumentInserted(bool endsEnclosed) {
+    void DocumentInserted(TTextEnd end) {
         closing = true;
-        behindEnclosed = endsEnclosed;
+        behind = end;
     }
     // The closing paragraph was removed or took content.
-    void ClosingParagraphGone() { closing = behindEnclosed = false; }
+    void ClosingParagraphGone() {
+        closing = false;
+        behind = TTextEnd::Paragraph;
+    }
 
     // A page break asked for and not made yet: the next document starts a
     // page of its own anyway, anything else makes it first.
@@ -45,7 +52,7 @@ public:
 
 private:
     bool closing = false;
-    bool behindEnclosed = false;
+    TTextEnd behind = TTextEnd::Paragraph;
     bool breakPending = false;
     css::uno::Reference<css::text::XTextCursor> cursor;
 };

@@ -318,12 +318,12 @@ void TWriterDocument::Restore() {
 
 // A table or section takes no join: the empty paragraph the document
 // before left behind its last paragraph goes first, else the one the
-// document goes into is left in front of it.
+// document goes into is left in front of it, and goes once it is in.
 void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edges) {
     HoldLayout();
     const auto at = InsertionPoint();
-    const bool enclosed = edges.enclosedStart && !point.BehindEnclosed();
-    const bool clearFirst = enclosed && point.InClosingParagraph();
+    const bool enclosed = edges.enclosedStart && !point.Behind(TTextEnd::Table);
+    const bool clearFirst = enclosed && point.InClosingParagraph() && !point.Behind(TTextEnd::Section);
     if (clearFirst) RemoveTrailing(at);
     try {
         uno::Reference<document::XDocumentInsertable>(at, uno::UNO_QUERY_THROW)
@@ -342,7 +342,7 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
     }
     at->collapseToEnd();
     Select(at);
-    point.DocumentInserted(edges.enclosedEnd);
+    point.DocumentInserted(edges.end);
 }
 
 // A shown document's view cursor does not follow out of a paragraph

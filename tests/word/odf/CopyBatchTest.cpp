@@ -149,20 +149,22 @@ TEST(CopyBatchTest, SharedDeclarationsOnce) {
 }
 
 // The empty closing paragraph of one copy goes as the next goes into it,
-// unless the one ends enclosed and the next starts so, as a table after a
-// table keeps the paragraph between them; the edges are the outer ones.
+// unless the one ends in a table and the next starts enclosed, as a table
+// after a table keeps the paragraph between them; behind a section's last
+// paragraph, which breaks the page, it goes too. The edges are the outer
+// ones.
 TEST(CopyBatchTest, ClosingParagraphBetweenCopies) {
-    for (const bool firstEnds : {false, true})
+    for (const TTextEnd firstEnds : {TTextEnd::Paragraph, TTextEnd::Section, TTextEnd::Table})
         for (const bool secondStarts : {false, true}) {
             TCopyBatch batch;
-            Add(batch, {.text = "<text:p>one</text:p><text:p/>"}, {.enclosedStart = true, .enclosedEnd = firstEnds});
-            Add(batch, {.text = "<text:p>two</text:p><text:p/>"}, {.enclosedStart = secondStarts, .enclosedEnd = false});
+            Add(batch, {.text = "<text:p>one</text:p><text:p/>"}, {.enclosedStart = true, .end = firstEnds});
+            Add(batch, {.text = "<text:p>two</text:p><text:p/>"}, {.enclosedStart = secondStarts, .end = TTextEnd::Section});
             const TBatched read(batch);
-            const size_t kept = firstEnds && secondStarts ? 1 : 0;
+            const size_t kept = firstEnds == TTextEnd::Table && secondStarts ? 1 : 0;
             EXPECT_EQ(Count(read.content, "office:body/office:text/text:p[not(node())]"), 1 + kept)
-                << firstEnds << secondStarts << "\n" << Xml(read.content);
+                << static_cast<int>(firstEnds) << secondStarts << "\n" << Xml(read.content);
             EXPECT_TRUE(batch.Edges().enclosedStart);
-            EXPECT_FALSE(batch.Edges().enclosedEnd);
+            EXPECT_EQ(batch.Edges().end, TTextEnd::Section);
         }
 }
 

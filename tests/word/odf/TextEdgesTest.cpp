@@ -25,7 +25,8 @@ struct TEdgesCase {
     const char* block;       // xpath of the paragraph or table that starts the page
     const char* parent;      // its new style's parent; "" for none
     const char* pageNumber;  // the page number its new style sets; "" for none
-    bool enclosedStart, enclosedEnd;
+    bool enclosedStart;
+    TTextEnd end;
 };
 
 void PrintTo(const TEdgesCase& c, std::ostream* out) { *out << c.what; }
@@ -42,7 +43,7 @@ TEST_P(StartOnOwnPageTest, StartsThePageOnTheMaster) {
     for (pugi::xml_node style : odf->automatic.children()) before.push_back(Xml(style));
     const TTextEdges edges = StartOnOwnPage(*odf, "Master");
     EXPECT_EQ(edges.enclosedStart, c.enclosedStart) << c.what;
-    EXPECT_EQ(edges.enclosedEnd, c.enclosedEnd) << c.what;
+    EXPECT_EQ(edges.end, c.end) << c.what;
     const pugi::xml_node block = odf->root.select_node(c.block).node();
     ASSERT_TRUE(block) << c.what << ": no " << c.block << " in\n" << Xml(odf->text);
     const bool table = std::string(block.name()) == "table:table";
@@ -62,35 +63,38 @@ TEST_P(StartOnOwnPageTest, StartsThePageOnTheMaster) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartOnOwnPageTest, testing::Values(
     TEdgesCase{"a paragraph of a named style", R"(<text:p text:style-name="Standard">a</text:p>)",
-               "//office:text/text:p", "Standard", "1", false, false},
+               "//office:text/text:p", "Standard", "1", false, TTextEnd::Paragraph},
     TEdgesCase{"a paragraph of an automatic style", R"(<text:p text:style-name="P1">a</text:p><text:p text:style-name="P1">b</text:p>)",
-               "//office:text/text:p[1]", "Standard", "1", false, false},
-    TEdgesCase{"a paragraph of no style", R"(<text:h>a</text:h>)", "//office:text/text:h", "", "1", false, false},
+               "//office:text/text:p[1]", "Standard", "1", false, TTextEnd::Paragraph},
+    TEdgesCase{"a paragraph of no style", R"(<text:h>a</text:h>)", "//office:text/text:h", "", "1", false, TTextEnd::Paragraph},
     TEdgesCase{"a paragraph whose style numbers the page", R"(<text:p text:style-name="P2">a</text:p>)",
-               "//office:text/text:p", "Chapter", "", false, false},
+               "//office:text/text:p", "Chapter", "", false, TTextEnd::Paragraph},
     TEdgesCase{"a paragraph whose style leaves the number to count on", R"(<text:p text:style-name="Counted">a</text:p>)",
-               "//office:text/text:p", "Counted", "1", false, false},
+               "//office:text/text:p", "Counted", "1", false, TTextEnd::Paragraph},
     TEdgesCase{"a list's first paragraph",
                R"(<text:list><text:list-item><text:p text:style-name="Standard">a</text:p></text:list-item></text:list><text:p>b</text:p>)",
-               "//text:list-item/text:p", "Standard", "1", false, false},
+               "//text:list-item/text:p", "Standard", "1", false, TTextEnd::Paragraph},
     TEdgesCase{"a section's first paragraph, the text ending in the section",
                R"(<text:section text:name="S"><text:p text:style-name="Standard">a</text:p></text:section>)",
-               "//text:section/text:p", "Standard", "1", true, true},
+               "//text:section/text:p", "Standard", "1", true, TTextEnd::Section},
     TEdgesCase{"an index's first paragraph",
                R"(<text:table-of-content text:name="T"><text:index-body><text:p text:style-name="Standard">a</text:p></text:index-body></text:table-of-content><text:p>b</text:p>)",
-               "//text:index-body/text:p", "Standard", "1", true, false},
+               "//text:index-body/text:p", "Standard", "1", true, TTextEnd::Paragraph},
     TEdgesCase{"a table, the text ending in it",
                R"(<table:table table:style-name="Tb1"><table:table-row><table:table-cell><text:p text:style-name="Standard">a</text:p></table:table-cell></table:table-row></table:table>)",
-               "//table:table", "", "1", true, true},
+               "//table:table", "", "1", true, TTextEnd::Table},
+    TEdgesCase{"a section's table, the text ending in it",
+               R"(<text:section text:name="S"><text:p>a</text:p><table:table table:style-name="Tb1"><table:table-row><table:table-cell><text:p>b</text:p></table:table-cell></table:table-row></table:table></text:section>)",
+               "//text:section/text:p", "", "1", true, TTextEnd::Table},
     TEdgesCase{"a table's first paragraph, which the Word export reads the break from",
                R"(<table:table table:style-name="Tb1"><table:table-row><table:table-cell><text:p text:style-name="Standard">a</text:p></table:table-cell></table:table-row></table:table><text:p>b</text:p>)",
-               "//table:table-cell/text:p", "Standard", "1", true, false},
+               "//table:table-cell/text:p", "Standard", "1", true, TTextEnd::Paragraph},
     TEdgesCase{"no paragraph nor table: one before the content",
                R"(<text:sequence-decls><text:sequence-decl text:name="Table"/></text:sequence-decls><text:section text:name="S"/>)",
-               "//office:text/*[2][self::text:p]", "", "1", false, true},
+               "//office:text/*[2][self::text:p]", "", "1", false, TTextEnd::Section},
     TEdgesCase{"no content at all: one after the declarations",
                R"(<text:sequence-decls><text:sequence-decl text:name="Table"/></text:sequence-decls>)",
-               "//office:text/*[2][self::text:p]", "", "1", false, false}),
+               "//office:text/*[2][self::text:p]", "", "1", false, TTextEnd::Paragraph}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // The block's new style is a copy of its automatic style: what that sets
