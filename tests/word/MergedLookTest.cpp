@@ -330,6 +330,17 @@ TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {
     EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
 }
 
+// A chart keeps its categories, legend and data after another source:
+// laid out as alone, not empty but for its title.
+TEST(MergedLook, ChartsKeepTheirData) {
+    if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
+    TempDir dir;
+    const std::vector<TRow> rows = Measure({Corpus / "good/simple.doc", Corpus / "more/tika_testWORD_charts.docx"}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
+}
+
 TEST(MergedLook, EveryCorpusFileLooksAsAlone) {
     if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
     const std::vector<fs::path> sources = ManifestFiles(Corpus, {"good"});

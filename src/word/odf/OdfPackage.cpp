@@ -86,42 +86,90 @@ std::string Zip(const std::vector<TEntry>& entries) {
     return out;
 }
 
-// One part of the package: root element name with the flat document's
-// namespaces and version, and copies of the given sections. Automatic
+struct TPackage {
+    std::vector<TEntry> entries = {{"mimetype", MimeType}};
+    std::string manifest;
+
+    void Add(pugi::xml_node document, const std::string& folder);
+};
+
+// One part of a document: root element name with the document's
+// namespaces (its own and those it is inside of) and version, and copies
+// of the given sections. Automatic
 // styles go into both parts, as the master pages' and the text's come
 // together in a flat file; each part finds its own.
-std::string Part(const TFlatOdf& odf, const char* rootName, std::initializer_list<pugi::xml_node> sections) {
-    pugi::xml_document part;
+pugi::xml_node Part(pugi::xml_document& part, pugi::xml_node document, const char* rootName,
+                    std::initializer_list<const char*> sections) {
     pugi::xml_node root = part.append_child(rootName);
-    for (pugi::xml_attribute attribute : odf.root.attributes())
-        if (!std::strncmp(attribute.name(), "xmlns:", 6) || !std::strcmp(attribute.name(), "office:version"))
-            root.append_attribute(attribute.name()) = attribute.value();
-    for (pugi::xml_node section : sections)
-        if (section) root.append_copy(section);
+    root.append_attribute("office:version") = document.attribute("office:version").value();
+    for (pugi::xml_node holder = document; holder; holder = holder.parent())
+        for (pugi::xml_attribute attribute : holder.attributes())
+            if (!std::strncmp(attribute.name(), "xmlns:", 6) && !root.attribute(attribute.name()))
+                root.append_attribute(attribute.name()) = attribute.value();
+    for (const char* section : sections)
+        if (const pugi::xml_node found = document.child(section)) root.append_copy(found);
+    return root;
+}
+
+std::string Text(const pugi::xml_document& part) {
     TXmlText writer;
-    part.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    part.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)" + writer.text;
+}
+
+std::string FileEntry(const std::string& path, const char* mediaType) {
+    pugi::xml_document entry;
+    pugi::xml_node node = entry.append_child("manifest:file-entry");
+    node.append_attribute("manifest:full-path") = path.c_str();
+    if (path.back() == '/') node.append_attribute("manifest:version") = "1.3";
+    node.append_attribute("manifest:media-type") = mediaType;
+    TXmlText writer;
+    entry.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return writer.text;
 }
 
-const char* const Manifest = R"(<?xml version="1.0" encoding="UTF-8"?>
-<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">
- <manifest:file-entry manifest:full-path="/" manifest:version="1.3" manifest:media-type="application/vnd.oasis.opendocument.text"/>
- <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
- <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
-</manifest:manifest>
-)";
+// A flat file holds an embedded object's document inline; a package holds
+// it as a document of its own, which the object names. The engine reads a
+// chart written inline without its data table, and lays it out empty but
+// for its title: so each object goes into the package as its own
+// document, as the engine writes one, under the folder of the document
+// that holds it.
+void TPackage::Add(pugi::xml_node document, const std::string& folder) {
+    const char* mediaType = document.attribute("office:mimetype").value();
+    manifest += FileEntry(folder.empty() ? "/" : folder, *mediaType ? mediaType : MimeType);
+    pugi::xml_document content, styles;
+    const pugi::xml_node body =
+        Part(content, document, "office:document-content", {"office:font-face-decls", "office:automatic-styles", "office:body"})
+            .child("office:body");
+    int count = 0;
+    for (const pugi::xpath_node& found : body.select_nodes(".//draw:object[office:document][not(ancestor::office:document)]")) {
+        pugi::xml_node object = found.node();
+        const std::string name = "Object " + std::to_string(++count);
+        Add(object.child("office:document"), folder + name + "/");
+        object.remove_child("office:document");
+        for (const auto& [attribute, value] : {std::pair("xlink:href", "./" + name), std::pair("xlink:type", std::string("simple")),
+                                               std::pair("xlink:show", std::string("embed")),
+                                               std::pair("xlink:actuate", std::string("onLoad"))})
+            object.append_attribute(attribute) = value.c_str();
+    }
+    Part(styles, document, "office:document-styles",
+         {"office:font-face-decls", "office:styles", "office:automatic-styles", "office:master-styles"});
+    for (const auto& [name, part] : {std::pair("content.xml", &content), std::pair("styles.xml", &styles)}) {
+        entries.push_back({folder + name, Text(*part)});
+        manifest += FileEntry(folder + name, "text/xml");
+    }
+}
 
 }  // namespace
 
 void WriteOdfPackage(const TFlatOdf& odf, const String& path) {
-    const pugi::xml_node fonts = odf.root.child("office:font-face-decls");
-    const std::vector<TEntry> entries = {
-        {"mimetype", MimeType},
-        {"content.xml", Part(odf, "office:document-content", {fonts, odf.automatic, odf.root.child("office:body")})},
-        {"styles.xml", Part(odf, "office:document-styles", {fonts, odf.styles, odf.automatic, odf.masters})},
-        {"META-INF/manifest.xml", Manifest},
-    };
-    const std::string zip = Zip(entries);
+    TPackage package;
+    package.Add(odf.root, "");
+    package.entries.push_back({"META-INF/manifest.xml",
+                               R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                               R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">)" +
+                                   package.manifest + "</manifest:manifest>"});
+    const std::string zip = Zip(package.entries);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(zip.data(), static_cast<std::streamsize>(zip.size()));
     if (!file.flush()) throw Exception("cannot write " + path);

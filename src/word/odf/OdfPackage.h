@@ -5,7 +5,8 @@
 
 #include "odf/FlatOdf.h"
 
-// Writes odf's styles, automatic styles and text at path. Meta data and
+// Writes odf's styles, automatic styles and text at path, and each embedded
+// object's document as a document of the package. Meta data and
 // settings stay behind, and so do scripts: nothing of a source can run.
 // Exception when path cannot be written in full.
 void WriteOdfPackage(const TFlatOdf& odf, const String& path);

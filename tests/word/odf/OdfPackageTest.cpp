@@ -90,6 +90,39 @@ TEST_F(OdfPackageTest, PartsHoldTheirSections) {
         EXPECT_EQ(Count(manifest, (std::string("manifest:file-entry[@manifest:full-path='") + path + "']").c_str()), 1u) << path;
 }
 
+// An object's document, inline in the flat file, is a document of its own
+// in the package, which the object names and the manifest lists with its
+// media type; one inside it is one of its own in turn.
+TEST(OdfPackageObjectsTest, EmbeddedDocumentsGoIntoFoldersOfTheirOwn) {
+    const auto object = [](const char* type, const std::string& inner) {
+        return std::string(R"(<draw:frame><draw:object><office:document office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.)") +
+               type + R"("><office:styles/><office:body>)" + inner + "</office:body></office:document></draw:object></draw:frame>";
+    };
+    const std::string chart = object("chart", R"(<office:chart><chart:chart xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0"><table:table table:name="local-table"/></chart:chart></office:chart>)");
+    const std::string text = object("text", "<office:text><text:p>" + chart + "</text:p></office:text>");
+    TempDir folder;
+    const TFlatOdf odf(folder.Write("source.fodt", FodtText({.text = "<text:p>" + chart + "</text:p><text:p>" + text + "</text:p>"})).string());
+    const std::filesystem::path package = folder.Path("source.odt");
+    WriteOdfPackage(odf, package.string());
+    pugi::xml_document content, inner, manifest;
+    ASSERT_TRUE(content.load_string(Entry(package, "content.xml").c_str()));
+    EXPECT_EQ(Count(content, "//office:document"), 0u) << Xml(content);
+    EXPECT_EQ(Selected(content, "//text:p[1]/draw:frame/draw:object/@xlink:href"), "./Object 1");
+    EXPECT_EQ(Selected(content, "//text:p[2]/draw:frame/draw:object/@xlink:href"), "./Object 2");
+    ASSERT_TRUE(inner.load_string(Entry(package, "Object 1/content.xml").c_str()));
+    EXPECT_EQ(Selected(inner, "/office:document-content/office:body/office:chart/chart:chart/table:table/@table:name"), "local-table");
+    EXPECT_STREQ(inner.first_child().attribute("xmlns:table").value(), "urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    EXPECT_NE(Entry(package, "Object 2/Object 1/content.xml").find("local-table"), std::string::npos);
+    ASSERT_TRUE(manifest.load_string(Entry(package, "META-INF/manifest.xml").c_str()));
+    for (const auto& [path, type] : {std::pair("Object 1/", "application/vnd.oasis.opendocument.chart"),
+                                     std::pair("Object 2/", "application/vnd.oasis.opendocument.text"),
+                                     std::pair("Object 2/Object 1/", "application/vnd.oasis.opendocument.chart"),
+                                     std::pair("Object 1/styles.xml", "text/xml")})
+        EXPECT_EQ(Selected(manifest, ("//manifest:file-entry[@manifest:full-path='" + std::string(path) + "']/@manifest:media-type").c_str()), type)
+            << path;
+    EXPECT_EQ(Unzip("-tq", package).status, 0);
+}
+
 TEST_F(OdfPackageTest, UnwritablePathIsNamed) {
     const std::string path = folder.Path("missing/source.odt").string();
     try {
