@@ -114,12 +114,29 @@ bool NoteRun(const TPdfRun& run, const TNotes& notes) {
                        [&](const std::string& paragraph) { return paragraph.find(text) != std::string::npos; });
 }
 
-// The runs of page in place on other, notes' runs counted as in place.
-int InPlaceButNotes(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other, const TNotes& notes) {
-    std::vector<TPdfRun> rest;
-    std::copy_if(page.begin(), page.end(), std::back_inserter(rest), [&](const TPdfRun& run) { return !NoteRun(run, notes); });
-    std::string ignored;
-    return static_cast<int>(page.size() - rest.size()) + InPlace(rest, other, ignored);
+// The runs of page in place on other, notes' runs counted as in place, and
+// those on a line with a note's mark in place across the page: a mark
+// numbered otherwise is wider or narrower, and moves what follows it.
+int InPlaceButNotes(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, const TNotes& notes) {
+    std::vector<TPdfRun> rest, marks;
+    for (const TPdfRun& run : page) {
+        if (!NoteRun(run, notes)) rest.push_back(run);
+        else if (Marks(Trimmed(run.text), notes.marks)) marks.push_back(run);
+    }
+    const auto marked = [&](const TPdfRun& run) {
+        return std::any_of(marks.begin(), marks.end(), [&](const TPdfRun& mark) { return std::abs(mark.top - run.top) <= run.size; });
+    };
+    int found = static_cast<int>(page.size() - rest.size());
+    for (const TPdfRun& run : rest) {
+        const auto same = std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) {
+            return SameRun(run, r) || (marked(run) && r.text == run.text && r.font == run.font && r.size == run.size &&
+                                       std::abs(r.top - run.top) <= 1);
+        });
+        if (same == other.end()) continue;
+        ++found;
+        other.erase(same);
+    }
+    return found;
 }
 
 // How a source's pages look in a document holding it from page first
