@@ -301,6 +301,7 @@ TEST_F(ProgramMergeTest, SourcesWordWouldAskAboutFailWithoutWordBeingAskedAndThe
     for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].rfind(keys[i], 0), 0u) << log[i];
     // Nothing at all is asked of Word for them: c.doc follows b.doc's break.
     EXPECT_EQ(word.Calls(), MergeCalls({Doc("a.doc"), Doc("b.doc"), Doc("c.doc")}, Narrow(result.wstring())));
+    EXPECT_TRUE(word.Ended(10s)) << "every reference to the server is released after the run";
 }
 
 TEST_F(ProgramMergeTest, WordsMainWindowHoldsTheCheckByItsClassUntilItCloses) {
