@@ -90,7 +90,8 @@ const std::string Table = R"(<table:table table:name="T"><table:table-column tab
 // Sources that show each way a part lost its look: one with a comment on a
 // few of its words, after which the next still starts a page of its own;
 // one that ends spaced
-// wide, which the next one's first paragraph must not take; one beginning
+// wide, which the next one's first paragraph must not take; one whose lines
+// are numbered, which no other's are; one beginning
 // with a table; one whose defaults make it right-to-left, right-aligned
 // and Hebrew; one whose bare tabs fall every 2 cm where the others' fall
 // every 1.25 cm, and one whose fall every 1.2 cm, on a line of more of
@@ -110,6 +111,11 @@ const std::pair<const char*, std::string> MadeSources[] = {
      Fodt({.body = R"(<text:p>Before <office:annotation office:name="c1"><dc:creator>Reader</dc:creator><text:p>A remark</text:p>)"
                    R"(</office:annotation>remarked<office:annotation-end office:name="c1"/> words</text:p><text:p>Its end</text:p>)"})},
     {"spaced.doc", Fodt({.body = R"(<text:p>Opening words</text:p><text:p text:style-name="Spaced">Spaced words</text:p>)"})},
+    {"numbered-lines.doc",
+     Fodt({.body = "<text:p>First numbered line</text:p><text:p>Second numbered line</text:p>" + Table +
+                   "<text:p>Numbered below the table</text:p>",
+           .styles = R"(<text:linenumbering-configuration text:number-lines="true" text:increment="1" text:offset="0.5cm" )"
+                     R"(style:num-format="1" text:number-position="left"/>)"})},
     {"table-first.doc", Fodt({.body = Table + "<text:p>Below the table</text:p>"})},
     {"hebrew.doc", Fodt({.defaults = R"(<style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="end"/>)"
                                      R"(<style:text-properties style:language-complex="he" style:country-complex="IL"/>)",

@@ -8,6 +8,7 @@
 #include "odf/FixedFields.h"
 #include "odf/FlatOdf.h"
 #include "odf/ImageFallbacks.h"
+#include "odf/LineNumbering.h"
 #include "odf/MergeFields.h"
 #include "odf/OutlineLists.h"
 #include "odf/ParagraphSpacing.h"
@@ -19,7 +20,7 @@
 #include <utility>
 
 TTransformed TransformSource(const String& from, TResultStyles& result, TResultNames& names,
-                             std::optional<TLayoutSettings>& target) {
+                             std::optional<TLayoutSettings>& target, bool numbersLines) {
     auto owned = std::make_unique<TFlatOdf>(from);
     TFlatOdf& odf = *owned;
     TLayoutSettings own = ReadLayoutSettings(odf);
@@ -40,6 +41,8 @@ TTransformed TransformSource(const String& from, TResultStyles& result, TResultN
     const bool markedChanges = MarkTrackedChanges(odf);
     FoldDefaultStyles(odf);
     DropUnusedStyles(odf);
+    std::optional<TLineNumbering> lineNumbering = ReadLineNumbering(odf);
+    if (numbersLines && !lineNumbering) LeaveOutOfLineNumbers(odf);
     const TNaming naming = TNaming::Of(odf, result);
     const String firstPage = FirstPageStyle(odf);
     const auto renamed = naming.renames.find({TFamily::MasterPage, firstPage});
@@ -48,5 +51,5 @@ TTransformed TransformSource(const String& from, TResultStyles& result, TResultN
     AddClosingParagraph(odf);
     edges.markedChanges = markedChanges;
     if (!target) target = std::move(own);
-    return {std::move(owned), naming.replacesEngineStyles, edges};
+    return {std::move(owned), naming.replacesEngineStyles, edges, std::move(lineNumbering)};
 }

@@ -10,6 +10,7 @@
 #include "uno/UnoText.h"
 #include "writer/DocumentSettings.h"
 #include "writer/HeaderlessPages.h"
+#include "writer/LineNumbers.h"
 #include "writer/RemadeChanges.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
@@ -166,6 +167,9 @@ void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop
         case TStep::Break:
             MakeBreak();
             break;
+        case TStep::LineNumbers:
+            NumberLinesFromHere(Model(), *lineNumbering);
+            break;
         }
 }
 
@@ -238,8 +242,9 @@ void TWriterDocument::InsertFile(const String& path) {
     const TRemoved source{stem + ".source.fodt"};
     CopySource(path, source.path);
     const bool first = !layout;
-    TTransformed copy = TransformSource(source.path, styles, names, layout);
+    TTransformed copy = TransformSource(source.path, styles, names, layout, lineNumbering.has_value());
     if (first) ApplyLayoutSettings(Model(), *layout);
+    if (copy.lineNumbering && !lineNumbering) NumberLines(*copy.lineNumbering);
     // A document starts a page of its own, which a pending break gives it
     // after the last one; anywhere else the break is made first.
     if (!point.InClosingParagraph() && batch.Empty()) MakePendingBreak();
@@ -373,6 +378,13 @@ void TWriterDocument::LoadStyles(const String& path) {
         uno::Reference<style::XStyleFamiliesSupplier>(Model(), uno::UNO_QUERY_THROW)->getStyleFamilies(),
         uno::UNO_QUERY_THROW);
     loader->loadStylesFromURL(FileUrl(path), uno::Sequence<beans::PropertyValue>(options, std::size(options)));
+}
+
+void TWriterDocument::NumberLines(const TLineNumbering& numbering) {
+    InsertPending();
+    NumberLinesFromHere(Model(), numbering);
+    lineNumbering = numbering;
+    journal.push_back({TStep::LineNumbers, {}, {}});
 }
 
 void TWriterDocument::InsertNextPageBreak() {

@@ -14,6 +14,7 @@
 
 #include "odf/CopyBatch.h"
 #include "odf/LayoutSettings.h"
+#include "odf/LineNumbering.h"
 #include "odf/StyleNaming.h"
 #include "odf/UsedNames.h"
 #include "sources/FolderOrder.h"
@@ -110,10 +111,13 @@ private:
     std::vector<String> lost;
     // What was done to the model, in order, for a rebuild: the layout
     // settings of the first source, then packages inserted, styles loaded
-    // from one, and page breaks made. The packages stay in folder.
+    // from one, page breaks made and line numbers turned on. The packages
+    // stay in folder.
     std::optional<TLayoutSettings> layout;
+    // How the target numbers its lines, once a source does.
+    std::optional<TLineNumbering> lineNumbering;
     struct TStep {
-        enum { Package, Styles, Break } kind;
+        enum { Package, Styles, Break, LineNumbers } kind;
         String package;
         TTextEdges edges;
     };
@@ -129,6 +133,8 @@ private:
     css::uno::Reference<css::text::XTextCursor> InsertionPoint();
     // Follows the selection to where at is.
     void Select(const css::uno::Reference<css::text::XTextCursor>& at);
+    // Turns on line numbers as numbering says, once what was gathered is in.
+    void NumberLines(const TLineNumbering& numbering);
     // Makes the page break asked for, if one is pending.
     void MakePendingBreak();
     void MakeBreak();
