@@ -336,6 +336,28 @@ TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {
     EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
 }
 
+// Lines numbered in two sources with one between that numbers none: the
+// first keeps its numbers, the one between has none, and the last counts
+// on from the first (the limit, shown to be all it is off by).
+TEST(MergedLook, LineNumbersOfTwoSources) {
+    const auto numbered = [](const char* text) {
+        return Fodt({.body = std::string("<text:p>") + text + "</text:p><text:p>More of it</text:p>",
+                     .styles = R"(<text:linenumbering-configuration text:number-lines="true" text:increment="1" text:offset="0.5cm" )"
+                               R"(style:num-format="1" text:number-position="left"/>)"});
+    };
+    TempDir dir;
+    Convert({dir.Write("fodt/numbered-a.fodt", numbered("First numbered")), dir.Write("fodt/plain.fodt", Fodt({.body = Lines(3)})),
+             dir.Write("fodt/numbered-b.fodt", numbered("Second numbered"))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows =
+        Measure({dir.Path("in/numbered-a.doc"), dir.Path("in/plain.doc"), dir.Path("in/numbered-b.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_TRUE(rows[0].merged.Kept()) << rows[0].merged.miss;
+    EXPECT_TRUE(rows[1].merged.Kept()) << "the plain source's lines are left out: " << rows[1].merged.miss;
+    EXPECT_TRUE(rows[2].numbersLinesAfterAnother);
+}
+
 // A chart keeps its categories, legend and data after another source:
 // laid out as alone, not empty but for its title.
 TEST(MergedLook, ChartsKeepTheirData) {

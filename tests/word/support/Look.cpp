@@ -139,6 +139,18 @@ int InPlaceButNotes(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other
     return found;
 }
 
+// The runs of page in place on other, those of digits alone counted as in
+// place.
+int InPlaceButNumbers(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other) {
+    std::vector<TPdfRun> rest;
+    std::copy_if(page.begin(), page.end(), std::back_inserter(rest), [](const TPdfRun& run) {
+        const std::string text = Trimmed(run.text);
+        return text.empty() || text.find_first_not_of("0123456789") != std::string::npos;
+    });
+    std::string ignored;
+    return static_cast<int>(page.size() - rest.size()) + InPlace(rest, other, ignored);
+}
+
 // How a source's pages look in a document holding it from page first
 // (counted from 0) up to, not including, page end.
 TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first, size_t end, const TNotes& notes) {
@@ -162,6 +174,7 @@ TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first
         std::string ignored;
         look.inPlaceAcross += InPlace(alone.runs[page], there.runs[first + page], ignored, false);
         look.inPlaceButNotes += InPlaceButNotes(alone.runs[page], there.runs[first + page], notes);
+        look.inPlaceButNumbers += InPlaceButNumbers(alone.runs[page], there.runs[first + page]);
     }
     return look;
 }
@@ -213,6 +226,16 @@ std::string TextOf(pugi::xml_node node) {
         else text += TextOf(child);
     }
     return text;
+}
+
+// Whether a flat ODF numbers its lines: numbering is on where it is
+// configured, unless it says otherwise.
+bool NumbersLines(const fs::path& fodt) {
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(fodt.c_str())) << fodt;
+    const pugi::xml_node configuration =
+        document.child("office:document").child("office:styles").child("text:linenumbering-configuration");
+    return configuration && configuration.attribute("text:number-lines").as_bool(true);
 }
 
 // The marks and paragraphs of a flat ODF's footnotes and endnotes.
@@ -288,7 +311,8 @@ std::vector<TSourceLayout> LayOut(const std::vector<fs::path>& sources, const Te
         const std::string stem = source.stem().string();
         layouts.push_back({source, ReadPdf(dir.Path("alone") / (stem + ".pdf"), dir),
                            ReadPdf(dir.Path("control-pdf") / ("alone-" + stem + ".pdf"), dir),
-                           ReadSettings(dir.Path("flat") / (stem + ".fodt")), ReadNotes(dir.Path("flat") / (stem + ".fodt"))});
+                           ReadSettings(dir.Path("flat") / (stem + ".fodt")), ReadNotes(dir.Path("flat") / (stem + ".fodt")),
+                           NumbersLines(dir.Path("flat") / (stem + ".fodt"))});
     }
     return layouts;
 }
@@ -309,7 +333,9 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
         rows.push_back({source.path.filename().string(), Compare(source.alone, merged, starts[i], starts[i + 1], source.notes),
                         Compare(source.alone, source.control, 0, source.control.Pages(), source.notes),
                         OtherSettings(source.settings, sources.front()->settings),
-                        Setting(source.settings, Metrics) != Setting(sources.front()->settings, Metrics), source.notes.Any()});
+                        Setting(source.settings, Metrics) != Setting(sources.front()->settings, Metrics), source.notes.Any(),
+                        source.numbersLines && std::any_of(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(i),
+                                                           [](const TSourceLayout* before) { return before->numbersLines; })});
     }
     return rows;
 }
@@ -336,6 +362,9 @@ std::string Limit(const TRow& row) {
     if (!row.merged.Kept() && row.notes)
         return "notes numbered through the whole Word file and endnotes at its end: " +
                std::string(row.merged.NotesOnly() ? "" : "not ") + "off by its notes alone";
+    if (!row.merged.Kept() && row.numbersLinesAfterAnother)
+        return "line numbers counted on from an earlier source's: " + std::string(row.merged.NumbersOnly() ? "" : "not ") +
+               "off by its numbers alone";
     return "";
 }
 
@@ -373,6 +402,10 @@ void ExpectKept(const std::vector<TRow>& rows) {
         }
         if (!row.merged.Kept() && row.notes) {
             EXPECT_TRUE(row.merged.NotesOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
+            continue;
+        }
+        if (!row.merged.Kept() && row.numbersLinesAfterAnother) {
+            EXPECT_TRUE(row.merged.NumbersOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
             continue;
         }
         EXPECT_EQ(row.merged.pages, row.merged.pagesThere) << row.name << ": pages in the merge";

@@ -36,6 +36,8 @@ struct TLook {
     // In place, the runs of its footnotes and endnotes (their marks and
     // text) aside.
     int inPlaceButNotes = 0;
+    // In place, runs of digits alone (line numbers) aside.
+    int inPlaceButNumbers = 0;
     std::string miss;  // the first run not in place
 
     bool Kept() const { return pages == pagesThere && sameSizes && inPlace * 100 >= runs * 95; }
@@ -51,6 +53,11 @@ struct TLook {
     // document), so a later source's notes count on from the sources
     // before and every source's endnotes gather at the end of the file.
     bool NotesOnly() const { return pages == pagesThere && sameSizes && inPlaceButNotes * 100 >= runs * 95; }
+    // Kept but for its line numbers: the engine numbers a whole document's
+    // lines, and a Word file's sections go on from the section before
+    // unless its numbering restarts on each page, so a later source's
+    // numbers count on from an earlier source's.
+    bool NumbersOnly() const { return pages == pagesThere && sameSizes && inPlaceButNumbers * 100 >= runs * 95; }
 };
 
 // A source's footnotes and endnotes: their marks and the text of each of
@@ -67,6 +74,7 @@ struct TSourceLayout {
     TPdfDocument alone, control;
     std::vector<std::pair<std::string, std::string>> settings;
     TNotes notes;
+    bool numbersLines;
 };
 
 // Lays out each of sources alone, a few to an engine call; their file
@@ -84,6 +92,8 @@ struct TRow {
     bool otherMetrics;
     // It has footnotes or endnotes.
     bool notes;
+    // It numbers its lines, as a source before it does.
+    bool numbersLinesAfterAnother;
 };
 
 // Merges the sources in one run as the merge run does and measures each
