@@ -86,18 +86,21 @@ std::string Zip(const std::vector<TEntry>& entries) {
     return out;
 }
 
+// The entries of a package and the manifest's file entries for them.
 struct TPackage {
     std::vector<TEntry> entries = {{"mimetype", MimeType}};
     std::string manifest;
 
+    // A document's parts, and its objects' documents, under folder ("" for
+    // the package's own).
     void Add(pugi::xml_node document, const std::string& folder);
 };
 
 // One part of a document: root element name with the document's
-// namespaces (its own and those it is inside of) and version, and copies
-// of the given sections. Automatic
-// styles go into both parts, as the master pages' and the text's come
-// together in a flat file; each part finds its own.
+// namespaces (its own and those of the documents it is in) and version,
+// and copies of the given sections. Automatic styles go into both parts,
+// as the master pages' and the text's come together in a flat file; each
+// part finds its own.
 pugi::xml_node Part(pugi::xml_document& part, pugi::xml_node document, const char* rootName,
                     std::initializer_list<const char*> sections) {
     pugi::xml_node root = part.append_child(rootName);
