@@ -1,5 +1,6 @@
 #include "Look.h"
 
+#include "PrinterMetrics.h"
 #include "WordCalls.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,9 @@ TPdfDocument ReadPdf(const fs::path& pdf, const TempDir& dir) {
     return document;
 }
 
-// The same run, at the same place or, given heights, at the same place
-// across the page.
-bool SameRun(const TPdfRun& a, const TPdfRun& b, bool heights = true) {
+bool SameRun(const TPdfRun& a, const TPdfRun& b) {
     return a.text == b.text && a.font == b.font && a.size == b.size && std::abs(a.left - b.left) <= 1 &&
-           (!heights || std::abs(a.top - b.top) <= 1);
+           std::abs(a.top - b.top) <= 1;
 }
 
 std::string Describe(const TPdfRun& run) {
@@ -43,11 +42,11 @@ std::string Describe(const TPdfRun& run) {
 
 // The runs of one page that another has too, each matched once; the first
 // that it has not, and where its text is there, go to miss.
-int InPlace(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, std::string& miss, bool heights = true) {
+int InPlace(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, std::string& miss) {
     int found = 0;
     for (const TPdfRun& run : page) {
         const auto same =
-            std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return SameRun(run, r, heights); });
+            std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return SameRun(run, r); });
         if (same != other.end()) {
             ++found;
             other.erase(same);
@@ -67,23 +66,21 @@ int Shared(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other) 
     }));
 }
 
-// The distance, sideways or down, that moves most of page's runs onto
-// other's.
-int Shift(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other, bool sideways) {
+// The distance sideways that moves most of page's runs onto other's.
+int Shift(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other) {
     std::map<int, int> votes;
     for (const TPdfRun& run : page)
         for (const TPdfRun& r : other)
-            if (r.text == run.text && r.font == run.font && r.size == run.size &&
-                std::abs(sideways ? r.top - run.top : r.left - run.left) <= 1)
-                ++votes[sideways ? r.left - run.left : r.top - run.top];
+            if (r.text == run.text && r.font == run.font && r.size == run.size && std::abs(r.top - run.top) <= 1)
+                ++votes[r.left - run.left];
     const auto best = std::max_element(votes.begin(), votes.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return best == votes.end() ? 0 : best->first;
 }
 
-// The runs of page in place on other once all are moved by Shift.
-int InPlaceMoved(std::vector<TPdfRun> page, const std::vector<TPdfRun>& other, bool sideways) {
-    const int shift = Shift(page, other, sideways);
-    for (TPdfRun& run : page) (sideways ? run.left : run.top) += shift;
+// The runs of page in place on other once all are moved sideways by Shift.
+int InPlaceMoved(std::vector<TPdfRun> page, const std::vector<TPdfRun>& other) {
+    const int shift = Shift(page, other);
+    for (TPdfRun& run : page) run.left += shift;
     std::string ignored;
     return InPlace(page, other, ignored);
 }
@@ -169,10 +166,7 @@ TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first
         const int inPlace = InPlace(alone.runs[page], there.runs[first + page], look.miss);
         look.inPlace += inPlace;
         // Even pages by the source's own numbers, which start at 1.
-        look.inPlaceMirrored += page % 2 ? InPlaceMoved(alone.runs[page], there.runs[first + page], true) : inPlace;
-        look.inPlaceLowered += InPlaceMoved(alone.runs[page], there.runs[first + page], false);
-        std::string ignored;
-        look.inPlaceAcross += InPlace(alone.runs[page], there.runs[first + page], ignored, false);
+        look.inPlaceMirrored += page % 2 ? InPlaceMoved(alone.runs[page], there.runs[first + page]) : inPlace;
         look.inPlaceButNotes += InPlaceButNotes(alone.runs[page], there.runs[first + page], notes);
         look.inPlaceButNumbers += InPlaceButNumbers(alone.runs[page], there.runs[first + page]);
     }
@@ -200,6 +194,8 @@ std::vector<size_t> Starts(const std::vector<const TSourceLayout*>& sources, con
 
 // Whose font metrics lines are measured with: the printer's, or the engine's own.
 constexpr const char* Metrics = "PrinterIndependentLayout";
+constexpr const char* PrinterMetrics = "disabled";
+constexpr const char* EngineMetrics = "high-resolution";
 
 // The boolean settings of a flat ODF's configuration, and its metrics, by name.
 std::vector<std::pair<std::string, std::string>> ReadSettings(const fs::path& fodt) {
@@ -280,12 +276,37 @@ void ConvertInBatches(const std::vector<fs::path>& sources, const std::string& f
                 300s);
 }
 
+// Where the sources' metrics differ, each through its control's .doc with
+// the other metrics, named as the control is.
+void LayOutUnderOtherMetrics(std::vector<TSourceLayout>& layouts, const TempDir& dir) {
+    std::set<std::string> values;
+    for (const TSourceLayout& layout : layouts) values.insert(Setting(layout.settings, Metrics));
+    if (values.size() < 2) return;
+    std::vector<fs::path> flipped;
+    for (TSourceLayout& layout : layouts) {
+        const std::string name = "alone-" + layout.path.stem().string() + ".doc";
+        const bool printer = Setting(layout.settings, Metrics) != PrinterMetrics;
+        fs::create_directories(dir.Path("metrics"));
+        if (!CopyWithPrinterMetrics(dir.Path("control") / name, dir.Path("metrics") / name, printer)) continue;
+        layout.otherMetrics = printer ? PrinterMetrics : EngineMetrics;
+        flipped.push_back(dir.Path("metrics") / name);
+    }
+    ConvertInBatches(flipped, "pdf", dir.Path("metrics-pdf"), dir);
+    for (TSourceLayout& layout : layouts)
+        if (!layout.otherMetrics.empty())
+            layout.underOtherMetrics = ReadPdf(dir.Path("metrics-pdf") / ("alone-" + layout.path.stem().string() + ".pdf"), dir);
+}
+
 std::string Cell(const TLook& look) {
     char text[64];
     std::snprintf(text, sizeof text, "%zu/%zu%s %d/%d", look.pages, look.pagesThere, look.sameSizes ? "" : "*",
                   look.inPlace, look.runs);
     return text;
 }
+
+// The part looks as its source alone laid out with the first source's
+// font metrics.
+bool UnderFirstMetrics(const TRow& row) { return row.underFirstMetrics && row.underFirstMetrics->Kept(); }
 
 }  // namespace
 
@@ -314,6 +335,7 @@ std::vector<TSourceLayout> LayOut(const std::vector<fs::path>& sources, const Te
                            ReadSettings(dir.Path("flat") / (stem + ".fodt")), ReadNotes(dir.Path("flat") / (stem + ".fodt")),
                            NumbersLines(dir.Path("flat") / (stem + ".fodt"))});
     }
+    LayOutUnderOtherMetrics(layouts, dir);
     return layouts;
 }
 
@@ -330,10 +352,14 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
     for (size_t i = 0; i < sources.size(); ++i) {
         if (!measured[i]) continue;
         const TSourceLayout& source = *sources[i];
+        const std::string firstMetrics = Setting(sources.front()->settings, Metrics);
+        std::optional<TLook> underFirstMetrics;
+        if (!source.otherMetrics.empty() && source.otherMetrics == firstMetrics)
+            underFirstMetrics = Compare(source.underOtherMetrics, merged, starts[i], starts[i + 1], source.notes);
         rows.push_back({source.path.filename().string(), Compare(source.alone, merged, starts[i], starts[i + 1], source.notes),
                         Compare(source.alone, source.control, 0, source.control.Pages(), source.notes),
                         OtherSettings(source.settings, sources.front()->settings),
-                        Setting(source.settings, Metrics) != Setting(sources.front()->settings, Metrics), source.notes.Any(),
+                        Setting(source.settings, Metrics) != firstMetrics, underFirstMetrics, source.notes.Any(),
                         source.numbersLines && std::any_of(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(i),
                                                            [](const TSourceLayout* before) { return before->numbersLines; })});
     }
@@ -358,7 +384,7 @@ std::string Limit(const TRow& row) {
     if (row.merged.MirroredOnly()) return "even pages mirrored by an earlier source's mirror margins";
     if (!row.merged.Kept() && row.otherMetrics)
         return "lines measured with the first source's font metrics, one for the whole Word file: " +
-               std::string(row.merged.HeightsOnly() ? "" : "not ") + "off by their heights alone";
+               std::string(UnderFirstMetrics(row) ? "" : "not ") + "as alone under those";
     if (!row.merged.Kept() && row.notes)
         return "notes numbered through the whole Word file and endnotes at its end: " +
                std::string(row.merged.NotesOnly() ? "" : "not ") + "off by its notes alone";
@@ -397,7 +423,8 @@ void ExpectKept(const std::vector<TRow>& rows) {
     for (const TRow& row : rows) {
         if (!row.control.Kept() || row.merged.MirroredOnly()) continue;
         if (!row.merged.Kept() && row.otherMetrics) {
-            EXPECT_TRUE(row.merged.HeightsOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
+            EXPECT_TRUE(UnderFirstMetrics(row))
+                << row.name << ": " << Limit(row) << "; " << (row.underFirstMetrics ? row.underFirstMetrics->miss : row.merged.miss);
             continue;
         }
         if (!row.merged.Kept() && row.notes) {

@@ -10,6 +10,7 @@
 #include "TempDir.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,11 +29,6 @@ struct TLook {
     // In place once the runs of each even page are moved sideways by the
     // distance that puts most of them in place.
     int inPlaceMirrored = 0;
-    // In place once the runs of each page are moved down (or up) by the
-    // distance that puts most of them in place.
-    int inPlaceLowered = 0;
-    // In place across the page, whatever their height on it.
-    int inPlaceAcross = 0;
     // In place, the runs of its footnotes and endnotes (their marks and
     // text) aside.
     int inPlaceButNotes = 0;
@@ -46,8 +42,6 @@ struct TLook {
     bool MirroredOnly() const {
         return !Kept() && pages == pagesThere && sameSizes && inPlaceMirrored * 100 >= runs * 95;
     }
-    // Kept but for the heights of its lines.
-    bool HeightsOnly() const { return pages == pagesThere && sameSizes && inPlaceAcross * 100 >= runs * 95; }
     // Kept but for its notes: how notes are numbered and where endnotes go
     // is set once for a whole Word file (and in the engine, for a whole
     // document), so a later source's notes count on from the sources
@@ -68,13 +62,17 @@ struct TNotes {
 };
 
 // A source laid out alone, straight and through a .doc of its own, and the
-// document-wide layout settings it states, by name.
+// document-wide layout settings it states, by name. Where sources laid out
+// together measure lines with other font metrics than it, it is laid out
+// through that .doc with the other metrics too (otherMetrics names them).
 struct TSourceLayout {
     std::filesystem::path path;
     TPdfDocument alone, control;
     std::vector<std::pair<std::string, std::string>> settings;
     TNotes notes;
     bool numbersLines;
+    std::string otherMetrics = "";
+    TPdfDocument underOtherMetrics = {};
 };
 
 // Lays out each of sources alone, a few to an engine call; their file
@@ -88,8 +86,11 @@ struct TRow {
     std::vector<std::string> otherSettings;
     // Its lines are measured with other font metrics than the first
     // source's, the printer's or the engine's own, of which a Word file has
-    // one: lines differ in height by a fraction of a point.
+    // one: lines differ in height by a fraction of a point, and words in
+    // width. underFirstMetrics: the part against its source alone laid out
+    // with the first source's metrics.
     bool otherMetrics;
+    std::optional<TLook> underFirstMetrics;
     // It has footnotes or endnotes.
     bool notes;
     // It numbers its lines, as a source before it does.
