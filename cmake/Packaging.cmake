@@ -40,9 +40,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${QB_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 # The libraries the binaries link come from dpkg-shlibdeps. Nothing merges
-# without the engine, which the module starts rather than links; the fonts
-# are those the window's layout is measured in.
+# without the engine, which the module starts rather than links, and the
+# engine reads no formula without its formula module; the fonts are those
+# the window's layout is measured in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libreoffice-writer | libreoffice-writer-nogui, libreoffice-core, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libreoffice-writer | libreoffice-writer-nogui, libreoffice-core, libreoffice-math, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -287,6 +287,29 @@ TEST(WordServer, TextBoxesGoInOnce) {
     EXPECT_EQ(3, PdfPages(result, dir));
 }
 
+// A formula, as Word writes one into a .docx (Office Math), after another
+// source: it reaches the result as a formula. The engine reads formulas
+// with its formula module only, which the program's packages install.
+TEST(WordServer, FormulasGoIn) {
+    TempDir dir;
+    WriteDocxParts("docx",
+                   R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+                   R"(xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math"><w:body><w:p>)"
+                   R"(<w:r><w:t xml:space="preserve">The formula </w:t></w:r><m:oMath><m:sSup><m:e><m:r><m:t>x</m:t></m:r></m:e>)"
+                   R"(<m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup><m:r><m:t>+1</m:t></m:r></m:oMath>)"
+                   R"(<w:r><w:t xml:space="preserve"> stands inline.</w:t></w:r></w:p></w:body></w:document>)",
+                   dir);
+    ZipFolder(dir.Path("docx"), dir.Path("formula.docx"), dir);
+    const fs::path result = Merged({{TSource::FromHtml, "before.doc", "<p>Before the formula</p>", ""},
+                                    {TSource::Bytes, "formula.docx", Read(dir.Path("formula.docx")), ""}},
+                                   dir);
+    Convert({result}, "fodt", dir.Path("back"), dir);
+    const std::string back = Read(dir.Path("back/result.fodt"));
+    EXPECT_NE(back.find("<math "), std::string::npos) << "no formula in the result";
+    EXPECT_NE(back.find("rSup"), std::string::npos) << "the formula lost its superscript";
+    EXPECT_NE(DocText(result, dir).find("stands inline"), std::string::npos);
+}
+
 // A count of a source's pages after another source: it counts the pages
 // the source had alone, not those of the whole result.
 TEST(WordServer, PageCountsCountTheirOwnDocument) {
