@@ -60,6 +60,11 @@ std::string Length(double centimetres) {
     return text;
 }
 
+pugi::xml_attribute Attribute(pugi::xml_node node, const char* name) {
+    const pugi::xml_attribute found = node.attribute(name);
+    return found ? found : node.append_attribute(name);
+}
+
 void ForEachAttribute(pugi::xml_node subtree, const std::function<void(pugi::xml_node, pugi::xml_attribute)>& visit) {
     for (pugi::xml_attribute attribute : subtree.attributes()) visit(subtree, attribute);
     for (pugi::xml_node child = subtree.first_child(); child; child = child.next_sibling())

@@ -46,6 +46,9 @@ std::optional<double> Centimetres(const char* length);
 // A length in centimetres as ODF writes it.
 std::string Length(double centimetres);
 
+// node's attribute of that name, appended where it has none.
+pugi::xml_attribute Attribute(pugi::xml_node node, const char* name);
+
 // Calls visit with each attribute in subtree (its root included) and the
 // element that has it.
 void ForEachAttribute(pugi::xml_node subtree, const std::function<void(pugi::xml_node, pugi::xml_attribute)>& visit);

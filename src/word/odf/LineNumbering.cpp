@@ -40,22 +40,20 @@ void LeaveOutOfLineNumbers(TFlatOdf& odf) {
     const auto leaveOut = [](pugi::xml_node style) {
         pugi::xml_node properties = style.child("style:paragraph-properties");
         if (!properties) properties = style.prepend_child("style:paragraph-properties");
-        pugi::xml_attribute counts = properties.attribute("text:number-lines");
-        (counts ? counts : properties.append_attribute("text:number-lines")).set_value("false");
+        Attribute(properties, "text:number-lines").set_value("false");
     };
     for (pugi::xml_node style : odf.automatic.children("style:style"))
         if (!std::strcmp(style.attribute("style:family").value(), "paragraph")) leaveOut(style);
     for (const pugi::xpath_node& found : odf.text.select_nodes(".//text:p | .//text:h")) {
         pugi::xml_node paragraph = found.node();
-        pugi::xml_attribute name = paragraph.attribute("text:style-name");
-        if (name && index.Automatic(TFamily::Paragraph, name.value())) continue;
-        const std::string named = name.value();
+        const std::string named = paragraph.attribute("text:style-name").value();
+        if (index.Automatic(TFamily::Paragraph, named)) continue;
         auto derived = underNamed.find(named);
         if (derived == underNamed.end()) {
             const pugi::xml_node style = DeriveParagraphStyle(odf, {}, named, "QbUnnumbered", 1);
             leaveOut(style);
             derived = underNamed.emplace(named, style.attribute("style:name").value()).first;
         }
-        (name ? name : paragraph.append_attribute("text:style-name")).set_value(derived->second.c_str());
+        Attribute(paragraph, "text:style-name").set_value(derived->second.c_str());
     }
 }

@@ -104,8 +104,7 @@ public:
         const std::string length = Length(spacing);
         std::string& name = made[{paragraph.attribute("text:style-name").value(), side + length}];
         if (name.empty()) name = Make(automatic ? style : pugi::xml_node(), named, side, length, other);
-        if (!paragraph.attribute("text:style-name")) paragraph.append_attribute("text:style-name");
-        paragraph.attribute("text:style-name").set_value(name.c_str());
+        Attribute(paragraph, "text:style-name").set_value(name.c_str());
     }
 
 private:
@@ -127,8 +126,7 @@ private:
                 if (!properties.attribute(edge)) properties.append_attribute(edge) = value.c_str();
         }
         const char* otherSide = !std::strcmp(side, "fo:margin-top") ? "fo:margin-bottom" : "fo:margin-top";
-        if (!properties.attribute(side)) properties.append_attribute(side);
-        properties.attribute(side).set_value(spacing.c_str());
+        Attribute(properties, side).set_value(spacing.c_str());
         if (!properties.attribute(otherSide)) properties.append_attribute(otherSide) = other.empty() ? "0cm" : other.c_str();
         return copy.attribute("style:name").value();
     }

@@ -69,11 +69,6 @@ pugi::xml_node OwnStyle(TFlatOdf& odf, const TStyleIndex& index, const TBlockSty
     return own;
 }
 
-pugi::xml_attribute Attribute(pugi::xml_node node, const char* name) {
-    const pugi::xml_attribute found = node.attribute(name);
-    return found ? found : node.append_attribute(name);
-}
-
 void StartPage(TFlatOdf& odf, const TStyleIndex& index, pugi::xml_node block, const String& master) {
     const TBlockStyle kind = StyleOf(block);
     const std::string current = block.attribute(kind.attribute).value();

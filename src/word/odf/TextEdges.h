@@ -26,7 +26,7 @@ struct TTextEdges {
     // The text begins in a table, section or index, which no paragraph
     // joins: the one it goes into would stay in front of it, empty.
     bool enclosedStart = false;
-    // A section ending in a table ends in a table.
+    // What the text ends in; a section ending in a table counts as a table.
     TTextEnd end = TTextEnd::Paragraph;
     // It brings tracked changes as bookmarks, to be made again once it is
     // in (see ChangeMarks.h): the target looks for them only then.
