@@ -198,9 +198,7 @@ constexpr const char* PrinterMetrics = "disabled";
 constexpr const char* EngineMetrics = "high-resolution";
 
 // The boolean settings of a flat ODF's configuration, and its metrics, by name.
-std::vector<std::pair<std::string, std::string>> ReadSettings(const fs::path& fodt) {
-    pugi::xml_document document;
-    EXPECT_TRUE(document.load_file(fodt.c_str())) << fodt;
+std::vector<std::pair<std::string, std::string>> ReadSettings(const pugi::xml_document& document) {
     std::vector<std::pair<std::string, std::string>> settings;
     for (pugi::xml_node set : document.child("office:document").child("office:settings").children("config:config-item-set")) {
         if (std::strcmp(set.attribute("config:name").value(), "ooo:configuration-settings")) continue;
@@ -226,18 +224,14 @@ std::string TextOf(pugi::xml_node node) {
 
 // Whether a flat ODF numbers its lines: numbering is on where it is
 // configured, unless it says otherwise.
-bool NumbersLines(const fs::path& fodt) {
-    pugi::xml_document document;
-    EXPECT_TRUE(document.load_file(fodt.c_str())) << fodt;
+bool NumbersLines(const pugi::xml_document& document) {
     const pugi::xml_node configuration =
         document.child("office:document").child("office:styles").child("text:linenumbering-configuration");
     return configuration && configuration.attribute("text:number-lines").as_bool(true);
 }
 
 // The marks and paragraphs of a flat ODF's footnotes and endnotes.
-TNotes ReadNotes(const fs::path& fodt) {
-    pugi::xml_document document;
-    EXPECT_TRUE(document.load_file(fodt.c_str())) << fodt;
+TNotes ReadNotes(const pugi::xml_document& document) {
     TNotes notes;
     for (const pugi::xpath_node& note : document.select_nodes("//text:note")) {
         notes.marks.push_back(note.node().child("text:note-citation").text().get());
@@ -330,10 +324,12 @@ std::vector<TSourceLayout> LayOut(const std::vector<fs::path>& sources, const Te
     std::vector<TSourceLayout> layouts;
     for (const fs::path& source : sources) {
         const std::string stem = source.stem().string();
+        const fs::path fodt = dir.Path("flat") / (stem + ".fodt");
+        pugi::xml_document flat;
+        EXPECT_TRUE(flat.load_file(fodt.c_str())) << fodt;
         layouts.push_back({source, ReadPdf(dir.Path("alone") / (stem + ".pdf"), dir),
-                           ReadPdf(dir.Path("control-pdf") / ("alone-" + stem + ".pdf"), dir),
-                           ReadSettings(dir.Path("flat") / (stem + ".fodt")), ReadNotes(dir.Path("flat") / (stem + ".fodt")),
-                           NumbersLines(dir.Path("flat") / (stem + ".fodt"))});
+                           ReadPdf(dir.Path("control-pdf") / ("alone-" + stem + ".pdf"), dir), ReadSettings(flat),
+                           ReadNotes(flat), NumbersLines(flat)});
     }
     LayOutUnderOtherMetrics(layouts, dir);
     return layouts;
