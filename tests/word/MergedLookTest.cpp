@@ -83,6 +83,10 @@ const std::string NumberedHeadings = Fodt(
                R"(<text:outline-level-style text:level="2" style:num-format="1" style:num-suffix="." text:display-levels="2"/>)"
                "</text:outline-style>"});
 
+// Every line numbered, at the left, as a document's line numbering says.
+const std::string NumberedLines = R"(<text:linenumbering-configuration text:number-lines="true" text:increment="1" )"
+                                  R"(text:offset="0.5cm" style:num-format="1" text:number-position="left"/>)";
+
 const std::string Table = R"(<table:table table:name="T"><table:table-column table:number-columns-repeated="2"/>
 <table:table-row><table:table-cell><text:p>cell-a1</text:p></table:table-cell><table:table-cell><text:p>cell-b1</text:p></table:table-cell></table:table-row>
 </table:table>)";
@@ -114,8 +118,7 @@ const std::pair<const char*, std::string> MadeSources[] = {
     {"numbered-lines.doc",
      Fodt({.body = "<text:p>First numbered line</text:p><text:p>Second numbered line</text:p>" + Table +
                    "<text:p>Numbered below the table</text:p>",
-           .styles = R"(<text:linenumbering-configuration text:number-lines="true" text:increment="1" text:offset="0.5cm" )"
-                     R"(style:num-format="1" text:number-position="left"/>)"})},
+           .styles = NumberedLines})},
     {"table-first.doc", Fodt({.body = Table + "<text:p>Below the table</text:p>"})},
     {"hebrew.doc", Fodt({.defaults = R"(<style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="end"/>)"
                                      R"(<style:text-properties style:language-complex="he" style:country-complex="IL"/>)",
@@ -342,8 +345,7 @@ TEST(MergedLook, FixedFieldsShowWhatTheyShowedAlone) {
 TEST(MergedLook, LineNumbersOfTwoSources) {
     const auto numbered = [](const char* text) {
         return Fodt({.body = std::string("<text:p>") + text + "</text:p><text:p>More of it</text:p>",
-                     .styles = R"(<text:linenumbering-configuration text:number-lines="true" text:increment="1" text:offset="0.5cm" )"
-                               R"(style:num-format="1" text:number-position="left"/>)"});
+                     .styles = NumberedLines});
     };
     TempDir dir;
     Convert({dir.Write("fodt/numbered-a.fodt", numbered("First numbered")), dir.Write("fodt/plain.fodt", Fodt({.body = Lines(3)})),
