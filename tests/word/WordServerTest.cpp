@@ -113,6 +113,12 @@ fs::path Merged(const std::vector<TSource>& sources, const TempDir& dir) {
     return result;
 }
 
+// doc as the test's own engine writes it in flat ODF.
+std::string ReadBack(const fs::path& doc, const TempDir& dir) {
+    Convert({doc}, "fodt", dir.Path("read"), dir);
+    return Read(dir.Path("read") / (doc.stem().string() + ".fodt"));
+}
+
 bool UsesCorpus(const TMergeCase& c) {
     return std::any_of(c.sources.begin(), c.sources.end(), [](const TSource& s) { return s.kind == TSource::CorpusFile; });
 }
@@ -303,8 +309,7 @@ TEST(WordServer, FormulasGoIn) {
     const fs::path result = Merged({{TSource::FromHtml, "before.doc", "<p>Before the formula</p>", ""},
                                     {TSource::Bytes, "formula.docx", Read(dir.Path("formula.docx")), ""}},
                                    dir);
-    Convert({result}, "fodt", dir.Path("back"), dir);
-    const std::string back = Read(dir.Path("back/result.fodt"));
+    const std::string back = ReadBack(result, dir);
     EXPECT_NE(back.find("<math "), std::string::npos) << "no formula in the result";
     EXPECT_NE(back.find("rSup"), std::string::npos) << "the formula lost its superscript";
     EXPECT_NE(DocText(result, dir).find("stands inline"), std::string::npos);
@@ -373,8 +378,7 @@ TEST(WordServer, MergeFieldsStayFields) {
           R"(text:column-name="Name">&lt;Name&gt;</text:database-display>, welcome</text:p>)",
           ""}},
         dir);
-    Convert({result}, "fodt", dir.Path("read"), dir);
-    const std::string read = Read(dir.Path("read/result.fodt"));
+    const std::string read = ReadBack(result, dir);
     EXPECT_NE(std::string::npos, read.find(R"(text:column-name="Name">&lt;Name&gt;</text:database-display>)")) << read;
 }
 
