@@ -40,23 +40,32 @@ std::string Describe(const TPdfRun& run) {
            std::to_string(run.top);
 }
 
-// The runs of one page that another has too, each matched once; the first
-// that it has not, and where its text is there, go to miss.
-int InPlace(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, std::string& miss) {
+// The runs of page that other has too, as same tells, each matched once;
+// missed is told each one it has not, with the runs of other not matched
+// yet.
+template <class Same, class Missed>
+int Matched(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, Same same, Missed missed) {
     int found = 0;
     for (const TPdfRun& run : page) {
-        const auto same =
-            std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return SameRun(run, r); });
-        if (same != other.end()) {
-            ++found;
-            other.erase(same);
+        const auto match = std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return same(run, r); });
+        if (match == other.end()) {
+            missed(run, other);
             continue;
         }
-        if (!miss.empty()) continue;
-        const auto text = std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) { return r.text == run.text; });
-        miss = Describe(run) + (text == other.end() ? " is not there" : " is there as " + Describe(*text));
+        ++found;
+        other.erase(match);
     }
     return found;
+}
+
+// The runs of one page that another has too, each matched once; the first
+// that it has not, and where its text is there, go to miss.
+int InPlace(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other, std::string& miss) {
+    return Matched(page, other, SameRun, [&](const TPdfRun& run, const std::vector<TPdfRun>& rest) {
+        if (!miss.empty()) return;
+        const auto text = std::find_if(rest.begin(), rest.end(), [&](const TPdfRun& r) { return r.text == run.text; });
+        miss = Describe(run) + (text == rest.end() ? " is not there" : " is there as " + Describe(*text));
+    });
 }
 
 // The runs of one page whose text another has anywhere.
@@ -114,7 +123,7 @@ bool NoteRun(const TPdfRun& run, const TNotes& notes) {
 // The runs of page in place on other, notes' runs counted as in place, and
 // those on a line with a note's mark in place across the page: a mark
 // numbered otherwise is wider or narrower, and moves what follows it.
-int InPlaceButNotes(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other, const TNotes& notes) {
+int InPlaceButNotes(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other, const TNotes& notes) {
     std::vector<TPdfRun> rest, marks;
     for (const TPdfRun& run : page) {
         if (!NoteRun(run, notes)) rest.push_back(run);
@@ -123,17 +132,12 @@ int InPlaceButNotes(const std::vector<TPdfRun>& page, std::vector<TPdfRun> other
     const auto marked = [&](const TPdfRun& run) {
         return std::any_of(marks.begin(), marks.end(), [&](const TPdfRun& mark) { return std::abs(mark.top - run.top) <= run.size; });
     };
-    int found = static_cast<int>(page.size() - rest.size());
-    for (const TPdfRun& run : rest) {
-        const auto same = std::find_if(other.begin(), other.end(), [&](const TPdfRun& r) {
-            return SameRun(run, r) || (marked(run) && r.text == run.text && r.font == run.font && r.size == run.size &&
-                                       std::abs(r.top - run.top) <= 1);
-        });
-        if (same == other.end()) continue;
-        ++found;
-        other.erase(same);
-    }
-    return found;
+    const auto same = [&](const TPdfRun& run, const TPdfRun& r) {
+        return SameRun(run, r) || (marked(run) && r.text == run.text && r.font == run.font && r.size == run.size &&
+                                   std::abs(r.top - run.top) <= 1);
+    };
+    return static_cast<int>(page.size() - rest.size()) +
+           Matched(rest, other, same, [](const TPdfRun&, const std::vector<TPdfRun>&) {});
 }
 
 // The runs of page in place on other, those of digits alone counted as in
@@ -277,10 +281,10 @@ void LayOutUnderOtherMetrics(std::vector<TSourceLayout>& layouts, const TempDir&
     for (const TSourceLayout& layout : layouts) values.insert(Setting(layout.settings, Metrics));
     if (values.size() < 2) return;
     std::vector<fs::path> flipped;
+    fs::create_directories(dir.Path("metrics"));
     for (TSourceLayout& layout : layouts) {
         const std::string name = "alone-" + layout.path.stem().string() + ".doc";
         const bool printer = Setting(layout.settings, Metrics) != PrinterMetrics;
-        fs::create_directories(dir.Path("metrics"));
         if (!CopyWithPrinterMetrics(dir.Path("control") / name, dir.Path("metrics") / name, printer)) continue;
         layout.otherMetrics = printer ? PrinterMetrics : EngineMetrics;
         flipped.push_back(dir.Path("metrics") / name);
