@@ -3,10 +3,12 @@
 #include "Look.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "WordCalls.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -238,6 +240,63 @@ TEST(MergedLook, NotesNumberedThroughTheWholeFile) {
     Convert({dir.Write("fodt/noted-a.fodt", noted("First words")), dir.Write("fodt/noted-b.fodt", noted("Second words"))},
             "doc:MS Word 97", dir.Path("in"), dir);
     const std::vector<TRow> rows = Measure({dir.Path("in/noted-a.doc"), dir.Path("in/noted-b.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].notes && !rows[1].merged.Kept()) << "the second source's notes are as alone";
+}
+
+// The sizes of the runs on the line of page that holds text.
+std::vector<int> SizesOnLineOf(const std::vector<TPdfRun>& page, const std::string& text) {
+    const auto holder = std::find_if(page.begin(), page.end(), [&](const TPdfRun& run) { return run.text.find(text) != std::string::npos; });
+    std::vector<int> sizes;
+    if (holder == page.end()) return sizes;
+    for (const TPdfRun& run : page)
+        if (std::abs(run.top - holder->top) <= 1) sizes.push_back(run.size);
+    return sizes;
+}
+
+// Sources whose notes' numbers before the notes' text are as large as the
+// text, as a Word file made by the engine has them: merged, they are so
+// still, not raised and small as the numbers in the text.
+TEST(MergedLook, NoteNumbersKeepTheirSize) {
+    const auto noted = [](const std::string& words) {
+        return Fodt({.body = "<text:p>" + words + R"(<text:note text:id="f1" text:note-class="footnote">)" +
+                             "<text:note-citation>1</text:note-citation><text:note-body><text:p>Foot of " + words +
+                             "</text:p></text:note-body></text:note> ends</text:p>"});
+    };
+    TempDir dir;
+    Convert({dir.Write("fodt/first.fodt", noted("First words")), dir.Write("fodt/second.fodt", noted("Second words"))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const fs::path result = dir.Path("merged.doc");
+    MergeDocuments({dir.Path("in/first.doc").string(), dir.Path("in/second.doc").string()}, result.string());
+    const auto alone = PdfRunsByPage(Pdf(dir.Path("in/first.doc"), dir), dir);
+    const auto merged = PdfRunsByPage(Pdf(result, dir), dir);
+    ASSERT_EQ(1u, alone.size());
+    ASSERT_EQ(2u, merged.size());
+    const std::vector<int> own = SizesOnLineOf(alone[0], "Foot of First words");
+    ASSERT_FALSE(own.empty());
+    ASSERT_EQ(std::vector<int>(own.size(), own.front()), own) << "alone, the number is as large as the note's text";
+    EXPECT_EQ(own, SizesOnLineOf(merged[0], "Foot of First words"));
+    EXPECT_EQ(own, SizesOnLineOf(merged[1], "Foot of Second words"));
+}
+
+// A source whose footnotes are numbered i, ii, iii again on each page,
+// after one numbered 1, 2: the Word file numbers them the first's way, so
+// the second's marks are other numbers, wider or narrower, and the flat
+// copy of it alone has no marks to tell them by (numbers on a page come
+// with the layout).
+TEST(MergedLook, NotesNumberedAnotherWay) {
+    std::string notes;
+    for (const std::string note : {"a", "b", "c"})
+        notes += "<text:p>Words on " + note + R"(<text:note text:id=")" + note + R"(" text:note-class="footnote">)" +
+                 "<text:note-citation/><text:note-body><text:p>Note on " + note +
+                 "</text:p></text:note-body></text:note> and more words after it</text:p>";
+    const std::string roman = R"(<text:notes-configuration text:note-class="footnote" style:num-format="i" )"
+                              R"(text:start-value="0" text:footnotes-position="page" text:start-numbering-at="page"/>)";
+    TempDir dir;
+    Convert({dir.Write("fodt/arabic.fodt", Fodt({.body = notes})), dir.Write("fodt/roman.fodt", Fodt({.body = notes, .styles = roman}))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/arabic.doc"), dir.Path("in/roman.doc")}, dir);
     ExpectKept(rows);
     ASSERT_EQ(2u, rows.size());
     EXPECT_TRUE(rows[1].notes && !rows[1].merged.Kept()) << "the second source's notes are as alone";

@@ -234,13 +234,44 @@ bool NumbersLines(const pugi::xml_document& document) {
     return configuration && configuration.attribute("text:number-lines").as_bool(true);
 }
 
-// The marks and paragraphs of a flat ODF's footnotes and endnotes.
+// A note's number as a notes configuration's format shows it.
+std::string Label(int number, const std::string& format) {
+    if (format == "i" || format == "I") {
+        static const std::vector<std::pair<int, std::string>> numerals = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+        std::string label;
+        for (const auto& [value, numeral] : numerals)
+            for (; number >= value; number -= value) label += numeral;
+        if (format == "I") std::transform(label.begin(), label.end(), label.begin(), ::toupper);
+        return label;
+    }
+    if (format == "a" || format == "A") {
+        std::string label;
+        for (; number > 0; number = (number - 1) / 26) label.insert(label.begin(), static_cast<char>(format[0] + (number - 1) % 26));
+        return label;
+    }
+    return std::to_string(number);
+}
+
+// The marks and paragraphs of a flat ODF's footnotes and endnotes. Where
+// notes are numbered again on each page, the engine writes no mark, as it
+// has none before the layout: every number up to the notes' count stands in.
 TNotes ReadNotes(const pugi::xml_document& document) {
     TNotes notes;
+    std::map<std::string, int> counts;
     for (const pugi::xpath_node& note : document.select_nodes("//text:note")) {
         notes.marks.push_back(note.node().child("text:note-citation").text().get());
+        ++counts[note.node().attribute("text:note-class").value()];
         for (const pugi::xpath_node& paragraph : note.node().select_nodes("text:note-body//text:p"))
             notes.paragraphs.push_back(TextOf(paragraph.node()));
+    }
+    for (const pugi::xpath_node& found : document.select_nodes("//office:styles/text:notes-configuration")) {
+        const pugi::xml_node configuration = found.node();
+        const int count = counts[configuration.attribute("text:note-class").value()];
+        const std::string format = configuration.attribute("style:num-format").as_string("1");
+        for (int number = 1; number <= configuration.attribute("text:start-value").as_int() + count; ++number)
+            notes.marks.push_back(Label(number, format));
     }
     return notes;
 }
