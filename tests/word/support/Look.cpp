@@ -179,7 +179,8 @@ TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first
 
 // Where each source starts in the merged result: after the pages of the
 // one before, unless one of the next few pages has more of its first
-// page's text (a source that gained or lost pages).
+// page's text (a source that gained or lost pages), or as much and comes
+// first (one that lost pages, before a source of the same text).
 std::vector<size_t> Starts(const std::vector<const TSourceLayout*>& sources, const TPdfDocument& merged) {
     std::vector<size_t> starts = {0};
     for (size_t i = 1; i < sources.size(); ++i) {
@@ -190,7 +191,7 @@ std::vector<size_t> Starts(const std::vector<const TSourceLayout*>& sources, con
         };
         size_t best = expected;
         for (size_t page = starts.back() + 1; page <= expected + 3; ++page)
-            if (score(page) > score(best)) best = page;
+            if (score(page) > score(best) || (score(page) == score(best) && page < best)) best = page;
         starts.push_back(std::min(best, merged.Pages()));
     }
     return starts;
