@@ -191,7 +191,7 @@ std::vector<size_t> Starts(const std::vector<const TSourceLayout*>& sources, con
         };
         size_t best = expected;
         for (size_t page = starts.back() + 1; page <= expected + 3; ++page)
-            if (score(page) > score(best) || (score(page) == score(best) && page < best)) best = page;
+            if (score(page) > score(best) || (score(page) == score(best) && score(page) > 0 && page < best)) best = page;
         starts.push_back(std::min(best, merged.Pages()));
     }
     return starts;
