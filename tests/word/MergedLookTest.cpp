@@ -255,29 +255,39 @@ std::vector<int> SizesOnLineOf(const std::vector<TPdfRun>& page, const std::stri
     return sizes;
 }
 
-// Sources whose notes' numbers before the notes' text are as large as the
-// text, as a Word file made by the engine has them: merged, they are so
-// still, not raised and small as the numbers in the text.
-TEST(MergedLook, NoteNumbersKeepTheirSize) {
-    const auto noted = [](const std::string& words) {
-        return Fodt({.body = "<text:p>" + words + R"(<text:note text:id="f1" text:note-class="footnote">)" +
-                             "<text:note-citation>1</text:note-citation><text:note-body><text:p>Foot of " + words +
-                             "</text:p></text:note-body></text:note> ends</text:p>"});
-    };
-    TempDir dir;
-    Convert({dir.Write("fodt/first.fodt", noted("First words")), dir.Write("fodt/second.fodt", noted("Second words"))},
-            "doc:MS Word 97", dir.Path("in"), dir);
-    const fs::path result = dir.Path("merged.doc");
-    MergeDocuments({dir.Path("in/first.doc").string(), dir.Path("in/second.doc").string()}, result.string());
-    const auto alone = PdfRunsByPage(Pdf(dir.Path("in/first.doc"), dir), dir);
-    const auto merged = PdfRunsByPage(Pdf(result, dir), dir);
-    ASSERT_EQ(1u, alone.size());
-    ASSERT_EQ(2u, merged.size());
-    const std::vector<int> own = SizesOnLineOf(alone[0], "Foot of First words");
-    ASSERT_FALSE(own.empty());
-    ASSERT_EQ(std::vector<int>(own.size(), own.front()), own) << "alone, the number is as large as the note's text";
-    EXPECT_EQ(own, SizesOnLineOf(merged[0], "Foot of First words"));
-    EXPECT_EQ(own, SizesOnLineOf(merged[1], "Foot of Second words"));
+// Noted sources after one with no notes, their numbers before the notes'
+// text as large as the text (a Word file made by the engine) or raised as
+// in the text (one made by Word): merged, each looks so still.
+TEST(MergedLook, NoteNumbersKeepTheirLook) {
+    const std::string raisedStyles =
+        R"(<style:style style:name="Footnote_20_Symbol" style:display-name="Footnote Symbol" style:family="text">)"
+        R"(<style:text-properties style:text-position="super 58%"/></style:style>)"
+        R"(<text:notes-configuration text:note-class="footnote" text:citation-style-name="Footnote_20_Symbol"/>)";
+    for (const bool raised : {false, true}) {
+        SCOPED_TRACE(raised ? "raised" : "as large as the text");
+        const auto noted = [&](const std::string& words) {
+            return Fodt({.body = "<text:p>" + words + R"(<text:note text:id="f1" text:note-class="footnote">)" +
+                                 "<text:note-citation>1</text:note-citation><text:note-body><text:p>Foot of " + words +
+                                 "</text:p></text:note-body></text:note> ends</text:p>",
+                         .styles = raised ? raisedStyles : ""});
+        };
+        TempDir dir;
+        Convert({dir.Write("fodt/plain.fodt", Fodt({.body = "<text:p>No notes</text:p>"})),
+                 dir.Write("fodt/first.fodt", noted("First words")), dir.Write("fodt/second.fodt", noted("Second words"))},
+                "doc:MS Word 97", dir.Path("in"), dir);
+        const fs::path result = dir.Path("merged.doc");
+        MergeDocuments({dir.Path("in/plain.doc").string(), dir.Path("in/first.doc").string(), dir.Path("in/second.doc").string()},
+                       result.string());
+        const auto alone = PdfRunsByPage(Pdf(dir.Path("in/first.doc"), dir), dir);
+        const auto merged = PdfRunsByPage(Pdf(result, dir), dir);
+        ASSERT_EQ(1u, alone.size());
+        ASSERT_EQ(3u, merged.size());
+        const std::vector<int> own = SizesOnLineOf(alone[0], "Foot of First words");
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(raised, own != std::vector<int>(own.size(), own.front())) << "alone, the number is raised or not";
+        EXPECT_EQ(own, SizesOnLineOf(merged[1], "Foot of First words"));
+        EXPECT_EQ(own, SizesOnLineOf(merged[2], "Foot of Second words"));
+    }
 }
 
 // A source whose footnotes are numbered i, ii, iii again on each page,

@@ -10,6 +10,7 @@
 #include "odf/ImageFallbacks.h"
 #include "odf/LineNumbering.h"
 #include "odf/MergeFields.h"
+#include "odf/NoteStyles.h"
 #include "odf/OutlineLists.h"
 #include "odf/ParagraphSpacing.h"
 #include "odf/SequenceNaming.h"
@@ -40,6 +41,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, TResultN
     DropCommentRanges(odf);
     const bool markedChanges = MarkTrackedChanges(odf);
     FoldDefaultStyles(odf);
+    NameNoteStyles(odf);
     DropUnusedStyles(odf);
     std::optional<TLineNumbering> lineNumbering = ReadLineNumbering(odf);
     if (numbersLines && !lineNumbering) LeaveOutOfLineNumbers(odf);

@@ -86,22 +86,6 @@ void AddEngineStyles(const uno::Reference<frame::XModel>& model, TResultStyles& 
     }
 }
 
-// The engine's DOC export gives Word's one note reference style, which its
-// import reads back as the style of the numbers before the notes' text, to
-// whichever of the engine's two note number styles the document made
-// first, the other one keeping a name of its own; a document read from a
-// Word file has the one before the notes' text first. A new document makes
-// each when it is first used, which is the one in the text (superscript)
-// once a note goes in: made here first, the numbers before the notes' text
-// keep their own look in the Word file.
-void MakeNoteTextStyles(const uno::Reference<frame::XModel>& model) {
-    const auto families = uno::Reference<style::XStyleFamiliesSupplier>(model, uno::UNO_QUERY_THROW)->getStyleFamilies();
-    const uno::Reference<container::XNameAccess> characters(families->getByName("CharacterStyles"), uno::UNO_QUERY_THROW);
-    for (const char* name : {"Footnote Symbol", "Endnote Symbol"})
-        uno::Reference<beans::XPropertySet>(characters->getByName(OUString::createFromAscii(name)), uno::UNO_QUERY_THROW)
-            ->getPropertyValue("CharEscapement");
-}
-
 // Removes the paragraph at holds when it holds no text: the one a document
 // went into, left in front of a table or section it begins with, or the one
 // it left at the end (see odf/TextEdges.h); whether it did.
@@ -122,7 +106,6 @@ TWriterDocument::TWriterDocument(const uno::Reference<frame::XDesktop2>& desktop
     : desktop(desktop), context(context), profile(profile), folder(MakeFolder()), pool(pool), visible(visible) {
     try {
         LoadModel();
-        MakeNoteTextStyles(model);
         AddEngineStyles(model, styles);
     } catch (...) {
         std::error_code ignored;
