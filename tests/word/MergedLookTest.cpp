@@ -245,6 +245,24 @@ TEST(MergedLook, NotesNumberedThroughTheWholeFile) {
     EXPECT_TRUE(rows[1].notes && !rows[1].merged.Kept()) << "the second source's notes are as alone";
 }
 
+// A source with an endnote, then one that fills its page to the last line:
+// a Word file's endnotes come at its end, after the last source, and push
+// its last lines on to a page of their own.
+TEST(MergedLook, EndnotesAfterTheLastSource) {
+    TempDir dir;
+    const std::string noted = R"(<text:p>Noted<text:note text:id="e1" text:note-class="endnote"><text:note-citation>i</text:note-citation>)"
+                              "<text:note-body><text:p>End of the noted source</text:p></text:note-body></text:note></text:p>";
+    Convert({dir.Write("fodt/noted.fodt", Fodt({.body = noted})),
+             dir.Write("fodt/filled.fodt", Fodt({.defaults = R"(<style:paragraph-properties fo:line-height="1cm"/>)",
+                                                 .body = Lines(27),
+                                                 .margins = R"(fo:margin-top="1.25cm" fo:margin-bottom="1.25cm")"}))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/noted.doc"), dir.Path("in/filled.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].endnotesAfter && !rows[1].merged.Kept()) << "the last source's lines are as alone";
+}
+
 // The sizes of the runs on the line of page that holds text.
 std::vector<int> SizesOnLineOf(const std::vector<TPdfRun>& page, const std::string& text) {
     const auto holder = std::find_if(page.begin(), page.end(), [&](const TPdfRun& run) { return run.text.find(text) != std::string::npos; });

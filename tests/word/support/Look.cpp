@@ -152,6 +152,24 @@ int InPlaceButNumbers(const std::vector<TPdfRun>& page, const std::vector<TPdfRu
     return static_cast<int>(page.size() - rest.size()) + InPlace(rest, other, ignored);
 }
 
+// The runs of a source's last page in place on page at of there, or on a
+// later page before end at the same place across it.
+int InPlaceOrPushed(const std::vector<TPdfRun>& page, const TPdfDocument& there, size_t at, size_t end) {
+    // Runs of later pages lie below any of page at.
+    constexpr int Later = 1000000;
+    std::vector<TPdfRun> other = there.runs[at];
+    for (size_t later = at + 1; later < end; ++later)
+        for (TPdfRun run : there.runs[later]) {
+            run.top += Later;
+            other.push_back(run);
+        }
+    const auto same = [](const TPdfRun& run, const TPdfRun& r) {
+        return SameRun(run, r) || (r.top >= Later && r.text == run.text && r.font == run.font && r.size == run.size &&
+                                   std::abs(r.left - run.left) <= 1);
+    };
+    return Matched(page, other, same, [](const TPdfRun&, const std::vector<TPdfRun>&) {});
+}
+
 // How a source's pages look in a document holding it from page first
 // (counted from 0) up to, not including, page end.
 TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first, size_t end, const TNotes& notes) {
@@ -173,6 +191,7 @@ TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first
         look.inPlaceMirrored += page % 2 ? InPlaceMoved(alone.runs[page], there.runs[first + page]) : inPlace;
         look.inPlaceButNotes += InPlaceButNotes(alone.runs[page], there.runs[first + page], notes);
         look.inPlaceButNumbers += InPlaceButNumbers(alone.runs[page], there.runs[first + page]);
+        look.inPlaceButPushed += page + 1 < alone.Pages() ? inPlace : InPlaceOrPushed(alone.runs[page], there, first + page, end);
     }
     return look;
 }
@@ -267,6 +286,7 @@ TNotes ReadNotes(const pugi::xml_document& document) {
         for (const pugi::xpath_node& paragraph : note.node().select_nodes("text:note-body//text:p"))
             notes.paragraphs.push_back(TextOf(paragraph.node()));
     }
+    notes.endnotes = counts["endnote"] > 0;
     for (const pugi::xpath_node& found : document.select_nodes("//office:styles/text:notes-configuration")) {
         const pugi::xml_node configuration = found.node();
         const int count = counts[configuration.attribute("text:note-class").value()];
@@ -380,6 +400,8 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
     const TPdfDocument merged = ReadPdf(Pdf(result, dir, 600s), dir);
     std::vector<size_t> starts = Starts(sources, merged);
     starts.push_back(merged.Pages());
+    const bool endnotes =
+        std::any_of(sources.begin(), sources.end(), [](const TSourceLayout* source) { return source->notes.endnotes; });
     std::vector<TRow> rows;
     for (size_t i = 0; i < sources.size(); ++i) {
         if (!measured[i]) continue;
@@ -393,7 +415,8 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
                         OtherSettings(source.settings, sources.front()->settings),
                         Setting(source.settings, Metrics) != firstMetrics, underFirstMetrics, source.notes.Any(),
                         source.numbersLines && std::any_of(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(i),
-                                                           [](const TSourceLayout* before) { return before->numbersLines; })});
+                                                           [](const TSourceLayout* before) { return before->numbersLines; }),
+                        i + 1 == sources.size() && endnotes});
     }
     return rows;
 }
@@ -423,6 +446,9 @@ std::string Limit(const TRow& row) {
     if (!row.merged.Kept() && row.numbersLinesAfterAnother)
         return "line numbers counted on from an earlier source's: " + std::string(row.merged.NumbersOnly() ? "" : "not ") +
                "off by its numbers alone";
+    if (!row.merged.Kept() && row.endnotesAfter)
+        return "the Word file's endnotes at its end, after it: " + std::string(row.merged.PushedOnly() ? "" : "not ") +
+               "off by its last lines pushed on alone";
     return "";
 }
 
@@ -465,6 +491,10 @@ void ExpectKept(const std::vector<TRow>& rows) {
         }
         if (!row.merged.Kept() && row.numbersLinesAfterAnother) {
             EXPECT_TRUE(row.merged.NumbersOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
+            continue;
+        }
+        if (!row.merged.Kept() && row.endnotesAfter) {
+            EXPECT_TRUE(row.merged.PushedOnly()) << row.name << ": " << Limit(row) << "; " << row.merged.miss;
             continue;
         }
         EXPECT_EQ(row.merged.pages, row.merged.pagesThere) << row.name << ": pages in the merge";

@@ -34,6 +34,9 @@ struct TLook {
     int inPlaceButNotes = 0;
     // In place, runs of digits alone (line numbers) aside.
     int inPlaceButNumbers = 0;
+    // In place, or, on its last page, pushed on to the pages after it at
+    // the same place across them.
+    int inPlaceButPushed = 0;
     std::string miss;  // the first run not in place
 
     bool Kept() const { return pages == pagesThere && sameSizes && inPlace * 100 >= runs * 95; }
@@ -52,12 +55,16 @@ struct TLook {
     // unless its numbering restarts on each page, so a later source's
     // numbers count on from an earlier source's.
     bool NumbersOnly() const { return pages == pagesThere && sameSizes && inPlaceButNumbers * 100 >= runs * 95; }
+    // Kept but for lines of its last page pushed on to pages of their own:
+    // a Word file's endnotes come at its end, after its last source.
+    bool PushedOnly() const { return pagesThere >= pages && sameSizes && inPlaceButPushed * 100 >= runs * 95; }
 };
 
 // A source's footnotes and endnotes: their marks and the text of each of
 // their paragraphs.
 struct TNotes {
     std::vector<std::string> marks, paragraphs;
+    bool endnotes = false;
     bool Any() const { return !marks.empty(); }
 };
 
@@ -95,6 +102,8 @@ struct TRow {
     bool notes;
     // It numbers its lines, as a source before it does.
     bool numbersLinesAfterAnother;
+    // It is the last source of a merge with endnotes, which follow it.
+    bool endnotesAfter;
 };
 
 // Merges the sources in one run as the merge run does and measures each
