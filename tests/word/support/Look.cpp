@@ -1,5 +1,6 @@
 #include "Look.h"
 
+#include "Glyphs.h"
 #include "PrinterMetrics.h"
 #include "WordCalls.h"
 
@@ -27,6 +28,8 @@ constexpr size_t Batch = 8;
 TPdfDocument ReadPdf(const fs::path& pdf, const TempDir& dir) {
     TPdfDocument document{PdfPageSizes(pdf, 100000, dir), PdfRunsByPage(pdf, dir)};
     document.runs.resize(document.Pages());
+    for (auto& page : document.runs)
+        for (TPdfRun& run : page) run.text = MissingGlyphsAlike(run.text);
     return document;
 }
 
