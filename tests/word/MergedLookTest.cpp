@@ -263,6 +263,27 @@ TEST(MergedLook, EndnotesAfterTheLastSource) {
     EXPECT_TRUE(rows[1].endnotesAfter && !rows[1].merged.Kept()) << "the last source's lines are as alone";
 }
 
+// A source whose footnotes are numbered i, ii, iii again on each page,
+// after one with no notes: the Word file numbers its notes the way of the
+// first source that has notes, so this one keeps its numbers.
+TEST(MergedLook, NotesNumberedTheFirstNotedSourcesWay) {
+    std::string notes;
+    for (const std::string note : {"a", "b", "c"})
+        notes += "<text:p>Words on " + note + R"(<text:note text:id=")" + note + R"(" text:note-class="footnote">)" +
+                 "<text:note-citation/><text:note-body><text:p>Note on " + note +
+                 "</text:p></text:note-body></text:note> and more words after it</text:p>";
+    const std::string roman = R"(<text:notes-configuration text:note-class="footnote" style:num-format="i" )"
+                              R"(text:start-value="0" text:footnotes-position="page" text:start-numbering-at="page"/>)";
+    TempDir dir;
+    Convert({dir.Write("fodt/plain.fodt", Fodt({.body = "<text:p>No notes</text:p>"})),
+             dir.Write("fodt/roman.fodt", Fodt({.body = notes, .styles = roman}))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/plain.doc"), dir.Path("in/roman.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
+}
+
 // The sizes of the runs on the line of page that holds text.
 std::vector<int> SizesOnLineOf(const std::vector<TPdfRun>& page, const std::string& text) {
     const auto holder = std::find_if(page.begin(), page.end(), [&](const TPdfRun& run) { return run.text.find(text) != std::string::npos; });

@@ -53,5 +53,5 @@ TTransformed TransformSource(const String& from, TResultStyles& result, TResultN
     AddClosingParagraph(odf);
     edges.markedChanges = markedChanges;
     if (!target) target = std::move(own);
-    return {std::move(owned), naming.replacesEngineStyles, edges, std::move(lineNumbering)};
+    return {std::move(owned), naming.replacesEngineStyles, edges, std::move(lineNumbering), ReadNoteNumberings(odf)};
 }

@@ -8,6 +8,7 @@
 
 #include "odf/LayoutSettings.h"
 #include "odf/LineNumbering.h"
+#include "odf/NoteNumbering.h"
 #include "odf/UsedNames.h"
 #include "odf/StyleNaming.h"
 #include "odf/TextEdges.h"
@@ -24,6 +25,8 @@ struct TTransformed {
     TTextEdges edges;
     // How the source numbers its lines, if it does.
     std::optional<TLineNumbering> lineNumbering;
+    // How it numbers each class of notes it has.
+    TNoteNumberings noteNumberings;
 };
 
 // Reads the flat copy at from. target: the layout settings of the target,

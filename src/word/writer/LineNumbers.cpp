@@ -1,11 +1,11 @@
 #include "writer/LineNumbers.h"
 
+#include "uno/NumberingTypes.h"
 #include "uno/UnoText.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/style/NumberingType.hpp>
 #include <com/sun/star/style/LineNumberPosition.hpp>
 #include <com/sun/star/text/XLineNumberingProperties.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -13,22 +13,12 @@
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include <cmath>
-#include <map>
 #include <string>
 
 using namespace css;
 using rtl::OUString;
 
 namespace {
-
-sal_Int16 NumberingType(const std::string& format) {
-    static const std::map<std::string, sal_Int16> types = {
-        {"1", style::NumberingType::ARABIC},        {"i", style::NumberingType::ROMAN_LOWER},
-        {"I", style::NumberingType::ROMAN_UPPER},   {"a", style::NumberingType::CHARS_LOWER_LETTER},
-        {"A", style::NumberingType::CHARS_UPPER_LETTER}};
-    const auto found = types.find(format);
-    return found == types.end() ? style::NumberingType::ARABIC : found->second;
-}
 
 sal_Int16 Position(const std::string& position) {
     if (position == "right") return style::LineNumberPosition::RIGHT;

@@ -11,6 +11,7 @@
 #include "writer/DocumentSettings.h"
 #include "writer/HeaderlessPages.h"
 #include "writer/LineNumbers.h"
+#include "writer/NoteNumbers.h"
 #include "writer/RemadeChanges.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
@@ -171,6 +172,7 @@ void TWriterDocument::Rebuild(const uno::Reference<frame::XDesktop2>& newDesktop
             NumberLinesFromHere(Model(), *lineNumbering);
             break;
         }
+    ::NumberNotes(Model(), noteNumberings);
 }
 
 const uno::Reference<frame::XModel>& TWriterDocument::Model() const {
@@ -261,6 +263,7 @@ void TWriterDocument::InsertFile(const String& path) {
         LoadStyles(styled);
         journal.push_back({TStep::Styles, styled, {}});
     }
+    NumberNotes(copy.noteNumberings);
     if (!visible && TCopyBatch::Takes(*copy.odf)) {
         if (batch.Full()) InsertPending();
         gathered.push_back({path, package, copy.edges});
@@ -385,6 +388,15 @@ void TWriterDocument::NumberLines(const TLineNumbering& numbering) {
     NumberLinesFromHere(Model(), numbering);
     lineNumbering = numbering;
     journal.push_back({TStep::LineNumbers, {}, {}});
+}
+
+void TWriterDocument::NumberNotes(const TNoteNumberings& numberings) {
+    const TNoteNumberings fresh{noteNumberings.footnotes ? std::nullopt : numberings.footnotes,
+                                noteNumberings.endnotes ? std::nullopt : numberings.endnotes};
+    if (!fresh.Any()) return;
+    ::NumberNotes(Model(), fresh);
+    if (fresh.footnotes) noteNumberings.footnotes = fresh.footnotes;
+    if (fresh.endnotes) noteNumberings.endnotes = fresh.endnotes;
 }
 
 void TWriterDocument::InsertNextPageBreak() {

@@ -15,6 +15,7 @@
 #include "odf/CopyBatch.h"
 #include "odf/LayoutSettings.h"
 #include "odf/LineNumbering.h"
+#include "odf/NoteNumbering.h"
 #include "odf/StyleNaming.h"
 #include "odf/UsedNames.h"
 #include "sources/FolderOrder.h"
@@ -116,6 +117,9 @@ private:
     std::optional<TLayoutSettings> layout;
     // How the target numbers its lines, once a source does.
     std::optional<TLineNumbering> lineNumbering;
+    // How it numbers each class of notes, once a source has notes of it
+    // (settings of the whole document, made again after a rebuild).
+    TNoteNumberings noteNumberings;
     struct TStep {
         enum { Package, Styles, Break, LineNumbers } kind;
         String package;
@@ -135,6 +139,9 @@ private:
     void Select(const css::uno::Reference<css::text::XTextCursor>& at);
     // Turns on line numbers as numbering says, once what was gathered is in.
     void NumberLines(const TLineNumbering& numbering);
+    // Numbers each class of notes that numberings has and the target
+    // numbers no way yet as it says.
+    void NumberNotes(const TNoteNumberings& numberings);
     // Makes the page break asked for, if one is pending.
     void MakePendingBreak();
     void MakeBreak();
