@@ -263,9 +263,12 @@ TEST(MergedLook, EndnotesAfterTheLastSource) {
     EXPECT_TRUE(rows[1].endnotesAfter && !rows[1].merged.Kept()) << "the last source's lines are as alone";
 }
 
-// A source whose footnotes are numbered i, ii, iii again on each page,
-// after one with no notes: the Word file numbers its notes the way of the
-// first source that has notes, so this one keeps its numbers.
+// A source whose footnotes are numbered i, ii, iii again on each page. A
+// Word file numbers its notes one way, that of the first source with
+// notes: after a source with none the source keeps its numbers; after one
+// numbered 1, 2, 3 it is numbered on that way, its marks wider or
+// narrower, and the flat copy of it alone has no marks to tell them by
+// (numbers on a page come with the layout).
 TEST(MergedLook, NotesNumberedTheFirstNotedSourcesWay) {
     std::string notes;
     for (const std::string note : {"a", "b", "c"})
@@ -274,14 +277,17 @@ TEST(MergedLook, NotesNumberedTheFirstNotedSourcesWay) {
                  "</text:p></text:note-body></text:note> and more words after it</text:p>";
     const std::string roman = R"(<text:notes-configuration text:note-class="footnote" style:num-format="i" )"
                               R"(text:start-value="0" text:footnotes-position="page" text:start-numbering-at="page"/>)";
-    TempDir dir;
-    Convert({dir.Write("fodt/plain.fodt", Fodt({.body = "<text:p>No notes</text:p>"})),
-             dir.Write("fodt/roman.fodt", Fodt({.body = notes, .styles = roman}))},
-            "doc:MS Word 97", dir.Path("in"), dir);
-    const std::vector<TRow> rows = Measure({dir.Path("in/plain.doc"), dir.Path("in/roman.doc")}, dir);
-    ExpectKept(rows);
-    ASSERT_EQ(2u, rows.size());
-    EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
+    for (const bool notedFirst : {false, true}) {
+        SCOPED_TRACE(notedFirst ? "after a source numbered 1, 2, 3" : "after a source with no notes");
+        TempDir dir;
+        Convert({dir.Write("fodt/first.fodt", Fodt({.body = notedFirst ? notes : "<text:p>No notes</text:p>"})),
+                 dir.Write("fodt/roman.fodt", Fodt({.body = notes, .styles = roman}))},
+                "doc:MS Word 97", dir.Path("in"), dir);
+        const std::vector<TRow> rows = Measure({dir.Path("in/first.doc"), dir.Path("in/roman.doc")}, dir);
+        ExpectKept(rows);
+        ASSERT_EQ(2u, rows.size());
+        EXPECT_EQ(!notedFirst, rows[1].merged.Kept()) << rows[1].merged.miss;
+    }
 }
 
 // The sizes of the runs on the line of page that holds text.
@@ -327,28 +333,6 @@ TEST(MergedLook, NoteNumbersKeepTheirLook) {
         EXPECT_EQ(own, SizesOnLineOf(merged[1], "Foot of First words"));
         EXPECT_EQ(own, SizesOnLineOf(merged[2], "Foot of Second words"));
     }
-}
-
-// A source whose footnotes are numbered i, ii, iii again on each page,
-// after one numbered 1, 2: the Word file numbers them the first's way, so
-// the second's marks are other numbers, wider or narrower, and the flat
-// copy of it alone has no marks to tell them by (numbers on a page come
-// with the layout).
-TEST(MergedLook, NotesNumberedAnotherWay) {
-    std::string notes;
-    for (const std::string note : {"a", "b", "c"})
-        notes += "<text:p>Words on " + note + R"(<text:note text:id=")" + note + R"(" text:note-class="footnote">)" +
-                 "<text:note-citation/><text:note-body><text:p>Note on " + note +
-                 "</text:p></text:note-body></text:note> and more words after it</text:p>";
-    const std::string roman = R"(<text:notes-configuration text:note-class="footnote" style:num-format="i" )"
-                              R"(text:start-value="0" text:footnotes-position="page" text:start-numbering-at="page"/>)";
-    TempDir dir;
-    Convert({dir.Write("fodt/arabic.fodt", Fodt({.body = notes})), dir.Write("fodt/roman.fodt", Fodt({.body = notes, .styles = roman}))},
-            "doc:MS Word 97", dir.Path("in"), dir);
-    const std::vector<TRow> rows = Measure({dir.Path("in/arabic.doc"), dir.Path("in/roman.doc")}, dir);
-    ExpectKept(rows);
-    ASSERT_EQ(2u, rows.size());
-    EXPECT_TRUE(rows[1].notes && !rows[1].merged.Kept()) << "the second source's notes are as alone";
 }
 
 // A Word file whose headings, of named styles spaced above and below, are
