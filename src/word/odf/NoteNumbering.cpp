@@ -1,19 +1,14 @@
 #include "odf/NoteNumbering.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace {
 
-bool HasNotes(pugi::xml_node text, const char* noteClass) {
-    for (const pugi::xpath_node& note : text.select_nodes(".//text:note"))
-        if (!std::strcmp(note.node().attribute("text:note-class").value(), noteClass)) return true;
-    return false;
-}
-
 // Where a class has no configuration, or its configuration no format, the
 // engine numbers footnotes 1, 2, 3 and endnotes i, ii, iii.
-std::optional<TNoteNumbering> Read(const TFlatOdf& odf, const char* noteClass, const char* defaultFormat) {
-    if (!HasNotes(odf.text, noteClass)) return std::nullopt;
+TNoteNumbering Read(const TFlatOdf& odf, const char* noteClass, const char* defaultFormat) {
     TNoteNumbering numbering;
     numbering.format = defaultFormat;
     for (pugi::xml_node configuration : odf.styles.children("text:notes-configuration")) {
@@ -31,5 +26,11 @@ std::optional<TNoteNumbering> Read(const TFlatOdf& odf, const char* noteClass, c
 }  // namespace
 
 TNoteNumberings ReadNoteNumberings(const TFlatOdf& odf) {
-    return {Read(odf, "footnote", "1"), Read(odf, "endnote", "i")};
+    std::set<std::string> classes;
+    for (const pugi::xpath_node& note : odf.text.select_nodes(".//text:note"))
+        classes.insert(note.node().attribute("text:note-class").value());
+    TNoteNumberings numberings;
+    if (classes.count("footnote")) numberings.footnotes = Read(odf, "footnote", "1");
+    if (classes.count("endnote")) numberings.endnotes = Read(odf, "endnote", "i");
+    return numberings;
 }
