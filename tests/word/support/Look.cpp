@@ -212,8 +212,14 @@ std::vector<size_t> Starts(const std::vector<const TSourceLayout*>& sources, con
             return page < merged.Pages() && source.Pages() ? Shared(source.runs[0], merged.runs[page]) : -1;
         };
         size_t best = expected;
-        for (size_t page = starts.back() + 1; page <= expected + 3; ++page)
-            if (score(page) > score(best) || (score(page) == score(best) && score(page) > 0 && page < best)) best = page;
+        int bestScore = score(best);
+        for (size_t page = starts.back() + 1; page <= expected + 3; ++page) {
+            const int pageScore = score(page);
+            if (pageScore > bestScore || (pageScore == bestScore && pageScore > 0 && page < best)) {
+                best = page;
+                bestScore = pageScore;
+            }
+        }
         starts.push_back(std::min(best, merged.Pages()));
     }
     return starts;
@@ -293,6 +299,7 @@ TNotes ReadNotes(const pugi::xml_document& document) {
     for (const pugi::xpath_node& found : document.select_nodes("//office:styles/text:notes-configuration")) {
         const pugi::xml_node configuration = found.node();
         const int count = counts[configuration.attribute("text:note-class").value()];
+        if (!count) continue;
         const std::string format = configuration.attribute("style:num-format").as_string("1");
         for (int number = 1; number <= configuration.attribute("text:start-value").as_int() + count; ++number)
             notes.marks.push_back(Label(number, format));
