@@ -2,6 +2,7 @@
 
 #include "Glyphs.h"
 #include "PrinterMetrics.h"
+#include "Starts.h"
 #include "WordCalls.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,6 @@ int InPlace(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other,
 }
 
 // The runs of one page whose text another has anywhere.
-int Shared(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other) {
-    return static_cast<int>(std::count_if(page.begin(), page.end(), [&](const TPdfRun& run) {
-        return std::any_of(other.begin(), other.end(), [&](const TPdfRun& r) { return r.text == run.text; });
-    }));
-}
-
 // The distance sideways that moves most of page's runs onto other's.
 int Shift(const std::vector<TPdfRun>& page, const std::vector<TPdfRun>& other) {
     std::map<int, int> votes;
@@ -197,32 +192,6 @@ TLook Compare(const TPdfDocument& alone, const TPdfDocument& there, size_t first
         look.inPlaceButPushed += page + 1 < alone.Pages() ? inPlace : InPlaceOrPushed(alone.runs[page], there, first + page, end);
     }
     return look;
-}
-
-// Where each source starts in the merged result: after the pages of the
-// one before, unless one of the next few pages has more of its first
-// page's text (a source that gained or lost pages), or as much and comes
-// first (one that lost pages, before a source of the same text).
-std::vector<size_t> Starts(const std::vector<const TSourceLayout*>& sources, const TPdfDocument& merged) {
-    std::vector<size_t> starts = {0};
-    for (size_t i = 1; i < sources.size(); ++i) {
-        const TPdfDocument& source = sources[i]->alone;
-        const size_t expected = starts.back() + sources[i - 1]->alone.Pages();
-        const auto score = [&](size_t page) {
-            return page < merged.Pages() && source.Pages() ? Shared(source.runs[0], merged.runs[page]) : -1;
-        };
-        size_t best = expected;
-        int bestScore = score(best);
-        for (size_t page = starts.back() + 1; page <= expected + 3; ++page) {
-            const int pageScore = score(page);
-            if (pageScore > bestScore || (pageScore == bestScore && pageScore > 0 && page < best)) {
-                best = page;
-                bestScore = pageScore;
-            }
-        }
-        starts.push_back(std::min(best, merged.Pages()));
-    }
-    return starts;
 }
 
 // Whose font metrics lines are measured with: the printer's, or the engine's own.
@@ -408,7 +377,9 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
     for (const TSourceLayout* source : sources) paths.push_back(source->path.string());
     MergeDocuments(paths, result.string(), visible);
     const TPdfDocument merged = ReadPdf(Pdf(result, dir, 600s), dir);
-    std::vector<size_t> starts = Starts(sources, merged);
+    std::vector<const TPdfDocument*> alone;
+    for (const TSourceLayout* source : sources) alone.push_back(&source->alone);
+    std::vector<size_t> starts = Starts(alone, merged);
     starts.push_back(merged.Pages());
     const bool endnotes =
         std::any_of(sources.begin(), sources.end(), [](const TSourceLayout* source) { return source->notes.endnotes; });
