@@ -463,6 +463,50 @@ TEST(MergedLook, ChartsKeepTheirData) {
     EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
 }
 
+// A document embedded in a source, with a property of its own as a Word
+// file gives one, as an object of a .docx and of a .doc: each source goes
+// in, with its object as the engine lays it out alone.
+TEST(MergedLook, EmbeddedDocumentsWithPropertiesGoIn) {
+    TempDir dir;
+    const std::string ns = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+                           R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+                           R"(xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                           R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+                           R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" office:version="1.3")";
+    const auto content = [&](const std::string& text) {
+        return "<office:document-content " + ns + "><office:body><office:text>" + text + "</office:text></office:body></office:document-content>";
+    };
+    const auto entry = [](const char* path, const char* type) {
+        return std::string(R"(<manifest:file-entry manifest:full-path=")") + path + R"(" manifest:media-type=")" + type + R"("/>)";
+    };
+    dir.Write("odt/mimetype", "application/vnd.oasis.opendocument.text");
+    dir.Write("odt/content.xml", content(R"(<text:p>Before the object</text:p><text:p><draw:frame draw:name="Object1" )"
+                                         R"(text:anchor-type="as-char" svg:width="3in" svg:height="1in"><draw:object )"
+                                         R"(xlink:href="./Object 1" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/>)"
+                                         R"(</draw:frame></text:p><text:p>After the object</text:p>)"));
+    dir.Write("odt/Object 1/content.xml", content("<text:p>Text of the embedded document</text:p>"));
+    dir.Write("odt/Object 1/meta.xml", "<office:document-meta " + ns +
+                                           R"(><office:meta><meta:user-defined meta:name="Reviewer">Someone</meta:user-defined>)"
+                                           "</office:meta></office:document-meta>");
+    dir.Write("odt/META-INF/manifest.xml",
+              R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">)" +
+                  entry("/", "application/vnd.oasis.opendocument.text") + entry("content.xml", "text/xml") +
+                  entry("Object 1/", "application/vnd.oasis.opendocument.text") + entry("Object 1/content.xml", "text/xml") +
+                  entry("Object 1/meta.xml", "text/xml") + "</manifest:manifest>");
+    ZipFolder(dir.Path("odt"), dir.Path("made/embedded.odt"), dir);
+    Convert({dir.Path("made/embedded.odt")}, "docx", dir.Path("in"), dir);
+    Convert({dir.Path("made/embedded.odt")}, "doc:MS Word 97", dir.Path("made"), dir);
+    fs::rename(dir.Path("made/embedded.doc"), dir.Path("in/embedded-in-doc.doc"));
+    const std::vector<TRow> rows = Measure({dir.Path("in/embedded.docx"), dir.Path("in/embedded-in-doc.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    for (const TRow& row : rows) {
+        EXPECT_EQ(row.merged.pagesThere, row.merged.pages) << row.name;
+        EXPECT_GE(row.merged.inPlace, row.control.inPlace) << row.name << ": " << row.merged.miss;
+    }
+}
+
 TEST(MergedLook, EveryCorpusFileLooksAsAlone) {
     if (!fs::exists(Corpus / "MANIFEST.tsv")) GTEST_SKIP() << "the corpus of Word files is not at " << Corpus;
     const std::vector<fs::path> sources = ManifestFiles(Corpus, {"good"});

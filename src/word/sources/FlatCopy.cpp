@@ -1,6 +1,6 @@
 #include "sources/FlatCopy.h"
 
-#include "odf/OleLinks.h"
+#include "odf/OleObjects.h"
 #include "sources/OutlineListLevels.h"
 #include "sources/PackageExpansion.h"
 #include "sources/SourceFormat.h"
@@ -200,7 +200,7 @@ TFileState StoreFlatCopy(const uno::Reference<uno::XComponentContext>& context, 
         MarkOutlineListLevels(source.model);
         StoreFlat(context, source.model, copy);
     }
-    DropOleStorageNames(copy);
+    DropOleLeftovers(copy);
     CheckWritesAsWord(context, path, copy);
     return state;
 }

@@ -30,8 +30,8 @@ TFileState InsertableFile(const String& path);
 // a hidden view, which keeps the boxes whole and counts),
 // where a file the engine cannot read fails with its cause
 // (insertDocumentFromURL would silently add nothing), and stores it as
-// flat ODF at copy, without what refers to storage it does not have (see
-// OleLinks.h) and with the levels its headings have in a numbered outline's
+// flat ODF at copy, without what of its OLE objects it cannot carry on (see
+// OleObjects.h) and with the levels its headings have in a numbered outline's
 // list (see OutlineListLevels.h). Exception too when the copy cannot be
 // written in a Word document. Returns the file's state before it was read:
 // a file changed while it was read no longer has it.
