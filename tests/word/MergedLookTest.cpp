@@ -202,6 +202,33 @@ TEST_P(MadeSourcesMerged, LookAsAlone) {
     ExpectKept(Measure(sources, dir, GetParam()));
 }
 
+// Sources that begin with a table, first of all and behind the sections a
+// .docx ends in (its last section's paragraph, and a section of its own
+// for the file's last part): the empty paragraph each went into goes, and
+// every source goes in, as alone.
+TEST(MergedLook, SourcesBeginningWithATable) {
+    const auto tableFirst = [](const char* words) { return Fodt({.body = Table + "<text:p>" + words + "</text:p>"}); };
+    TempDir dir;
+    Convert({dir.Write("fodt/table-first.fodt", tableFirst("Below the first table")),
+             dir.Write("fodt/columns-last.fodt",
+                       Fodt({.body = R"(<text:p>Above the columns</text:p><text:section text:style-name="Two" text:name="Columns">)"
+                                     "<text:p>Words in columns</text:p></text:section>",
+                             .automatic = R"(<style:style style:name="Two" style:family="section"><style:section-properties>)"
+                                          R"(<style:columns fo:column-count="2" fo:column-gap="1cm"/></style:section-properties></style:style>)"}))},
+            "docx", dir.Path("in"), dir);
+    Convert({dir.Write("fodt/table-next.fodt", tableFirst("Below the next table"))}, "docx", dir.Path("in"), dir);
+    Convert({dir.Write("fodt/table-in-doc.fodt", tableFirst("Below a table of a .doc")),
+             dir.Write("fodt/plain.fodt", Fodt({.body = Lines(3)}))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/table-first.docx"), dir.Path("in/columns-last.docx"),
+                                            dir.Path("in/table-next.docx"), dir.Path("in/table-in-doc.doc"),
+                                            dir.Path("in/plain.doc")},
+                                           dir);
+    ExpectKept(rows);
+    ASSERT_EQ(5u, rows.size());
+    for (const TRow& row : rows) EXPECT_TRUE(row.merged.Kept()) << row.name << ": " << row.merged.miss;
+}
+
 // Lines are measured with the font metrics of the printer where a Word file
 // says so, else with the engine's own, and a Word file has one of them: the
 // first two sources' are the printer's, the last one's the engine's.

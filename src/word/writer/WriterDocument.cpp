@@ -344,11 +344,15 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
         point.DropHiddenCursor();
         throw;
     }
+    // A cursor goes with the paragraph its start is in, where nothing before
+    // that paragraph takes it (the text's start, a section): so the empty
+    // paragraph in front goes through a cursor of its own.
+    const auto start = at->getText()->createTextCursorByRange(at->getStart());
+    at->collapseToEnd();
     if (enclosed && !clearFirst) {
         if (visible) Selection()->gotoEnd(false);
-        RemoveEmptyParagraph(at->getStart());
+        RemoveEmptyParagraph(uno::Reference<text::XTextRange>(start.get()));
     }
-    at->collapseToEnd();
     Select(at);
     point.DocumentInserted(edges.end);
 }
