@@ -1,7 +1,7 @@
 #include "Look.h"
 
+#include "DopOptions.h"
 #include "Glyphs.h"
-#include "PrinterMetrics.h"
 #include "Starts.h"
 #include "WordCalls.h"
 
@@ -232,6 +232,14 @@ bool NumbersLines(const pugi::xml_document& document) {
     return configuration && configuration.attribute("text:number-lines").as_bool(true);
 }
 
+// Whether a page of a flat ODF lays its lines on a grid.
+bool OnGrid(const pugi::xml_document& document) {
+    for (const char* mode : {"line", "both"})
+        if (document.select_node(("//style:page-layout-properties[@style:layout-grid-mode='" + std::string(mode) + "']").c_str()))
+            return true;
+    return false;
+}
+
 // A note's number as a notes configuration's format shows it.
 std::string Label(int number, const std::string& format) {
     if (format == "i" || format == "I") {
@@ -316,7 +324,8 @@ void LayOutUnderOtherMetrics(std::vector<TSourceLayout>& layouts, const TempDir&
     for (TSourceLayout& layout : layouts) {
         const std::string name = "alone-" + layout.path.stem().string() + ".doc";
         const bool printer = Setting(layout.settings, Metrics) != PrinterMetrics;
-        if (!CopyWithPrinterMetrics(dir.Path("control") / name, dir.Path("metrics") / name, printer)) continue;
+        if (!CopyWithOption(dir.Path("control") / name, dir.Path("metrics") / name, TDopOption::PrinterMetrics, printer))
+            continue;
         layout.otherMetrics = printer ? PrinterMetrics : EngineMetrics;
         flipped.push_back(dir.Path("metrics") / name);
     }
@@ -324,6 +333,25 @@ void LayOutUnderOtherMetrics(std::vector<TSourceLayout>& layouts, const TempDir&
     for (TSourceLayout& layout : layouts)
         if (!layout.otherMetrics.empty())
             layout.underOtherMetrics = ReadPdf(dir.Path("metrics-pdf") / ("alone-" + layout.path.stem().string() + ".pdf"), dir);
+}
+
+// Where any source has a section on a grid, the engine reads a whole
+// Word file without the fonts' external leading: so every source not on a
+// grid is laid out that way too.
+void LayOutWithoutLeading(std::vector<TSourceLayout>& layouts, const TempDir& dir) {
+    if (std::none_of(layouts.begin(), layouts.end(), [](const TSourceLayout& layout) { return layout.onGrid; })) return;
+    std::vector<fs::path> copies;
+    fs::create_directories(dir.Path("leading"));
+    for (const TSourceLayout& layout : layouts) {
+        const std::string name = "alone-" + layout.path.stem().string() + ".doc";
+        if (!layout.onGrid && CopyWithOption(dir.Path("control") / name, dir.Path("leading") / name, TDopOption::NoLeading, true))
+            copies.push_back(dir.Path("leading") / name);
+    }
+    ConvertInBatches(copies, "pdf", dir.Path("leading-pdf"), dir);
+    for (TSourceLayout& layout : layouts) {
+        const fs::path pdf = dir.Path("leading-pdf") / ("alone-" + layout.path.stem().string() + ".pdf");
+        if (!layout.onGrid && fs::exists(pdf)) layout.withoutLeading = ReadPdf(pdf, dir);
+    }
 }
 
 std::string Cell(const TLook& look) {
@@ -364,9 +392,10 @@ std::vector<TSourceLayout> LayOut(const std::vector<fs::path>& sources, const Te
         EXPECT_TRUE(flat.load_file(fodt.c_str())) << fodt;
         layouts.push_back({source, ReadPdf(dir.Path("alone") / (stem + ".pdf"), dir),
                            ReadPdf(dir.Path("control-pdf") / ("alone-" + stem + ".pdf"), dir), ReadSettings(flat),
-                           ReadNotes(flat), NumbersLines(flat)});
+                           ReadNotes(flat), NumbersLines(flat), OnGrid(flat)});
     }
     LayOutUnderOtherMetrics(layouts, dir);
+    LayOutWithoutLeading(layouts, dir);
     return layouts;
 }
 
@@ -383,6 +412,7 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
     starts.push_back(merged.Pages());
     const bool endnotes =
         std::any_of(sources.begin(), sources.end(), [](const TSourceLayout* source) { return source->notes.endnotes; });
+    const bool grid = std::any_of(sources.begin(), sources.end(), [](const TSourceLayout* source) { return source->onGrid; });
     std::vector<TRow> rows;
     for (size_t i = 0; i < sources.size(); ++i) {
         if (!measured[i]) continue;
@@ -398,6 +428,8 @@ std::vector<TRow> MeasureMerge(const std::vector<const TSourceLayout*>& sources,
                         source.numbersLines && std::any_of(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(i),
                                                            [](const TSourceLayout* before) { return before->numbersLines; }),
                         i + 1 == sources.size() && endnotes});
+        if (grid && source.withoutLeading.Pages())
+            rows.back().withoutLeading = Compare(source.withoutLeading, merged, starts[i], starts[i + 1], source.notes);
     }
     return rows;
 }
@@ -421,6 +453,9 @@ std::string Limit(const TRow& row) {
     if (!row.merged.Kept() && row.otherMetrics)
         return "lines measured with the first source's font metrics, one for the whole Word file: " +
                std::string(UnderFirstMetrics(row) ? "" : "not ") + "as alone under those";
+    if (!row.merged.Kept() && row.withoutLeading)
+        return "lines without the fonts' external leading, as the engine reads a whole Word file with a section on a grid: " +
+               std::string(row.withoutLeading->Kept() ? "" : "not ") + "as alone without it";
     if (!row.merged.Kept() && row.notes)
         return "notes numbered through the whole Word file and endnotes at its end: " +
                std::string(row.merged.NotesOnly() ? "" : "not ") + "off by its notes alone";
@@ -464,6 +499,10 @@ void ExpectKept(const std::vector<TRow>& rows) {
         if (!row.merged.Kept() && row.otherMetrics) {
             EXPECT_TRUE(UnderFirstMetrics(row))
                 << row.name << ": " << Limit(row) << "; " << (row.underFirstMetrics ? row.underFirstMetrics->miss : row.merged.miss);
+            continue;
+        }
+        if (!row.merged.Kept() && row.withoutLeading) {
+            EXPECT_TRUE(row.withoutLeading->Kept()) << row.name << ": " << Limit(row) << "; " << row.withoutLeading->miss;
             continue;
         }
         if (!row.merged.Kept() && row.notes) {

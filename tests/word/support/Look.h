@@ -78,8 +78,13 @@ struct TSourceLayout {
     std::vector<std::pair<std::string, std::string>> settings;
     TNotes notes;
     bool numbersLines;
+    // A page of it lays its lines on a grid; where one does, each source
+    // that does not is laid out through its .doc without the fonts'
+    // external leading too.
+    bool onGrid;
     std::string otherMetrics = "";
     TPdfDocument underOtherMetrics = {};
+    TPdfDocument withoutLeading = {};
 };
 
 // Lays out each of sources alone, a few to an engine call; their file
@@ -104,6 +109,11 @@ struct TRow {
     bool numbersLinesAfterAnother;
     // It is the last source of a merge with endnotes, which follow it.
     bool endnotesAfter;
+    // Another source of the merge has a section on a grid, and the engine
+    // reads a Word file with such a section without the fonts' external
+    // leading in all of it (Word keeps the grid to its section): the part
+    // against its source alone laid out without it.
+    std::optional<TLook> withoutLeading = std::nullopt;
 };
 
 // Merges the sources in one run as the merge run does and measures each

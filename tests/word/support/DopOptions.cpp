@@ -1,4 +1,4 @@
-#include "PrinterMetrics.h"
+#include "DopOptions.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,7 +81,7 @@ std::uint32_t At(const std::vector<std::uint8_t>& bytes, const std::vector<std::
 
 }  // namespace
 
-bool CopyWithPrinterMetrics(const std::filesystem::path& from, const std::filesystem::path& to, bool printer) {
+bool CopyWithOption(const std::filesystem::path& from, const std::filesystem::path& to, TDopOption option, bool on) {
     std::ifstream in(from, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const TCompound file(bytes);
@@ -91,11 +92,13 @@ bool CopyWithPrinterMetrics(const std::filesystem::path& from, const std::filesy
     const auto table = file.Stream(At(bytes, *word, 0x0A) & 0x0200 ? u"1Table" : u"0Table");
     const std::uint32_t dop = At(bytes, *word, 0x192), length = At(bytes, *word, 0x196);
     if (!table || length <= 511 || dop + length > table->size()) return false;
-    // fUsePrinterMetrics: the top bit of the compatibility options, as the
-    // DOP holds them for Word 97 (at 84) and again for later Words.
-    for (size_t at : {87u, 511u}) {
+    // In the compatibility options, as the DOP holds them for Word 97 (at
+    // 84) and again for later Words (at 508): fUsePrinterMetrics their top
+    // bit, fNoLeading their bit 19.
+    const auto [byte, mask] = option == TDopOption::PrinterMetrics ? std::pair(3u, 0x80u) : std::pair(2u, 0x08u);
+    for (size_t at : {84u + byte, 508u + byte}) {
         std::uint8_t& flags = bytes[table->at(dop + at)];
-        flags = printer ? flags | 0x80 : flags & 0x7F;
+        flags = static_cast<std::uint8_t>(on ? flags | mask : flags & ~mask);
     }
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
