@@ -17,6 +17,7 @@ constexpr std::uint32_t EndOfChain = 0xFFFFFFFA;  // this and above mark no sect
 class TCompound {
 public:
     explicit TCompound(std::vector<std::uint8_t>& bytes) : bytes(bytes) {
+        if (!Valid()) return;
         shift = U16(0x1E);
         std::vector<std::uint32_t> fatSectors;
         for (std::uint32_t k = 0; k < 109 && fatSectors.size() < U32(0x2C); ++k) fatSectors.push_back(U32(0x4C + 4 * k));
