@@ -445,6 +445,49 @@ TEST(MergedLook, ListsNumberAsAlone) {
     EXPECT_EQ(alone, DocListItems(dir.Path("merged.doc"), dir));
 }
 
+// Word files whose text begins in a list, at its second level numbered
+// from 3 and at its first: each first paragraph keeps its level and its
+// number, first of all and after another source, in the look as the
+// engine keeps it alone and in the numbers wvHtml reads from the Word file.
+TEST(MergedLook, TextBeginningInAListKeepsItsNumbers) {
+    const auto level = [](int at, const char* display) {
+        return R"(<text:list-level-style-number text:level=")" + std::to_string(at) + R"(" style:num-suffix="." style:num-format="1" )" +
+               display + R"(><style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)" +
+               R"(<style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position=")" +
+               std::to_string(at) + R"(cm" fo:text-indent="-1cm" fo:margin-left=")" + std::to_string(at) +
+               R"(cm"/></style:list-level-properties></text:list-level-style-number>)";
+    };
+    const std::string styles =
+        R"(<text:list-style style:name="Levels">)" + level(1, "") + level(2, R"(text:display-levels="2")") + "</text:list-style>";
+    const auto nested = [&](const char* words) {
+        return Fodt({.body = R"(<text:list text:style-name="Levels"><text:list-item><text:list><text:list-item text:start-value="3">)"
+                             "<text:p>" + std::string(words) + "</text:p></text:list-item><text:list-item><text:p>Next of " + words +
+                             "</text:p></text:list-item></text:list></text:list-item></text:list><text:p>Below the list</text:p>",
+                     .styles = styles});
+    };
+    TempDir dir;
+    Convert({dir.Write("fodt/nested-a.fodt", nested("Deeper first")), dir.Write("fodt/nested-b.fodt", nested("Deeper again")),
+             dir.Write("fodt/top-level.fodt",
+                       Fodt({.body = R"(<text:list text:style-name="Levels"><text:list-item><text:p>Top first</text:p></text:list-item>)"
+                                     "<text:list-item><text:p>Top next</text:p></text:list-item></text:list>",
+                             .styles = styles}))},
+            "docx", dir.Path("in"), dir);
+    Convert({dir.Write("fodt/plain.fodt", Fodt({.body = Lines(3)}))}, "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<std::string> names = {"nested-a.docx", "plain.doc", "nested-b.docx", "top-level.docx"};
+    std::vector<fs::path> sources;
+    for (const std::string& name : names) sources.push_back(dir.Path("in") / name);
+    const std::vector<TRow> rows = Measure(sources, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(names.size(), rows.size());
+    for (const TRow& row : rows) EXPECT_GE(row.merged.inPlace, row.control.inPlace) << row.name << ": " << row.merged.miss;
+    std::vector<std::pair<int, std::string>> alone;
+    for (const std::string& name : names) {
+        const auto items = DocListItems(dir.Path("control") / ("alone-" + fs::path(name).stem().string() + ".doc"), dir);
+        alone.insert(alone.end(), items.begin(), items.end());
+    }
+    EXPECT_EQ(alone, DocListItems(dir.Path("merged.doc"), dir));
+}
+
 // A field fixed to what it shows, and fields of the document's properties,
 // keep what they showed after a Word file, whose properties are not the
 // source's.

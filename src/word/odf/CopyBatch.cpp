@@ -199,8 +199,14 @@ void TCopyBatch::MergeText(TFlatOdf& copy, const TTextEdges& copyEdges) {
     pugi::xml_node text = combined->text;
     const pugi::xml_node closing = LastElement(text);
     if (IsClosingParagraph(closing) && !(edges.end == TTextEnd::Table && copyEdges.enclosedStart)) text.remove_child(closing);
+    // A copy follows the one before with no join to take.
+    bool joinTaken = copyEdges.joinTaken;
     for (pugi::xml_node item : copy.text.children()) {
         if (!std::strcmp(item.name(), "office:forms")) continue;
+        if (joinTaken && IsContent(item)) {
+            joinTaken = false;
+            continue;
+        }
         if (!IsDeclarations(item.name())) {
             text.append_copy(item);
             continue;

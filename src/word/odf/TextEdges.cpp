@@ -130,6 +130,8 @@ TTextEdges StartOnOwnPage(TFlatOdf& odf, const String& master) {
     const auto paragraph = [](pugi::xml_node node) { return Named(node, {"text:p", "text:h"}); };
     if (table)
         if (const pugi::xml_node cell = block.find_node(paragraph)) StartPage(odf, index, cell, master);
+    edges.joinTaken = !edges.enclosedStart && Named(first, {"text:list"});
+    if (edges.joinTaken) odf.text.insert_child_before("text:p", first);
     return edges;
 }
 

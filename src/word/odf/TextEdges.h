@@ -26,6 +26,11 @@ struct TTextEdges {
     // The text begins in a table, section or index, which no paragraph
     // joins: the one it goes into would stay in front of it, empty.
     bool enclosedStart = false;
+    // The text begins in a list, whose first paragraph would give the one
+    // it goes into its list but not its level in it, nor so its number: an
+    // empty paragraph of its own in front takes that join instead, and
+    // goes once the text is in.
+    bool joinTaken = false;
     // What the text ends in; a section ending in a table counts as a table.
     TTextEnd end = TTextEnd::Paragraph;
     // It brings tracked changes as bookmarks, to be made again once it is
@@ -39,7 +44,8 @@ String FirstPageStyle(const TFlatOdf& odf);
 
 // Has the first paragraph or table start a page on master (a style:name
 // in odf), numbered 1 unless its style numbers it; a text without either
-// gets an empty paragraph for it.
+// gets an empty paragraph for it, and a text beginning in a list one in
+// front of the list to take the join.
 TTextEdges StartOnOwnPage(TFlatOdf& odf, const String& master);
 
 // The pass that ends a document in an empty paragraph of its own. The

@@ -326,7 +326,8 @@ void TWriterDocument::Restore() {
 
 // A table or section takes no join: the empty paragraph the document
 // before left behind its last paragraph goes first, else the one the
-// document goes into is left in front of it, and goes once it is in.
+// document goes into is left in front of it, and goes once it is in, as
+// does the one a list's join was taken by.
 void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edges) {
     HoldLayout();
     const auto at = InsertionPoint();
@@ -349,7 +350,7 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
     // paragraph in front goes through a cursor of its own.
     const auto start = at->getText()->createTextCursorByRange(at->getStart());
     at->collapseToEnd();
-    if (enclosed && !clearFirst) {
+    if ((enclosed && !clearFirst) || edges.joinTaken) {
         if (visible) Selection()->gotoEnd(false);
         RemoveEmptyParagraph(uno::Reference<text::XTextRange>(start.get()));
     }

@@ -168,6 +168,18 @@ TEST(CopyBatchTest, ClosingParagraphBetweenCopies) {
         }
 }
 
+// A copy beginning in a list follows the one before with no join to take:
+// the empty paragraph of its own in front of the list goes.
+TEST(CopyBatchTest, NoJoinToTakeBetweenCopies) {
+    TCopyBatch batch;
+    Add(batch, {.text = "<text:p>one</text:p><text:p/>"}, {});
+    Add(batch, {.text = "<text:p/><text:list><text:list-item><text:p>two</text:p></text:list-item></text:list><text:p/>"},
+        {.joinTaken = true});
+    const TBatched read(batch);
+    EXPECT_EQ(Count(read.content, "office:body/office:text/text:p[not(node())]"), 1u) << Xml(read.content);
+    EXPECT_EQ(Count(read.content, "office:body/office:text/text:p[1][.='one']"), 1u) << Xml(read.content);
+}
+
 // A batch brings tracked changes to make again when any of its copies does.
 TEST(CopyBatchTest, MarkedChangesOfAnyCopy) {
     for (const bool first : {false, true})

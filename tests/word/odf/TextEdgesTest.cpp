@@ -27,6 +27,7 @@ struct TEdgesCase {
     const char* pageNumber;  // the page number its new style sets; "" for none
     bool enclosedStart;
     TTextEnd end;
+    bool joinTaken = false;  // an empty paragraph of its own in front of the list
 };
 
 void PrintTo(const TEdgesCase& c, std::ostream* out) { *out << c.what; }
@@ -44,6 +45,9 @@ TEST_P(StartOnOwnPageTest, StartsThePageOnTheMaster) {
     const TTextEdges edges = StartOnOwnPage(*odf, "Master");
     EXPECT_EQ(edges.enclosedStart, c.enclosedStart) << c.what;
     EXPECT_EQ(edges.end, c.end) << c.what;
+    EXPECT_EQ(edges.joinTaken, c.joinTaken) << c.what;
+    EXPECT_EQ(Count(odf->text, "text:p[not(node())][not(@*)][following-sibling::*[1][self::text:list]]"), c.joinTaken ? 1u : 0u)
+        << c.what << "\n" << Xml(odf->text);
     const pugi::xml_node block = odf->root.select_node(c.block).node();
     ASSERT_TRUE(block) << c.what << ": no " << c.block << " in\n" << Xml(odf->text);
     const bool table = std::string(block.name()) == "table:table";
@@ -73,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartOnOwnPageTest, testing::Values(
                "//office:text/text:p", "Counted", "1", false, TTextEnd::Paragraph},
     TEdgesCase{"a list's first paragraph",
                R"(<text:list><text:list-item><text:p text:style-name="Standard">a</text:p></text:list-item></text:list><text:p>b</text:p>)",
-               "//text:list-item/text:p", "Standard", "1", false, TTextEnd::Paragraph},
+               "//text:list-item/text:p", "Standard", "1", false, TTextEnd::Paragraph, true},
+    TEdgesCase{"a section's first paragraph in a list",
+               R"(<text:section text:name="S"><text:list><text:list-item><text:p text:style-name="Standard">a</text:p></text:list-item></text:list></text:section>)",
+               "//text:list-item/text:p", "Standard", "1", true, TTextEnd::Section},
     TEdgesCase{"a section's first paragraph, the text ending in the section",
                R"(<text:section text:name="S"><text:p text:style-name="Standard">a</text:p></text:section>)",
                "//text:section/text:p", "Standard", "1", true, TTextEnd::Section},
