@@ -488,6 +488,35 @@ TEST(MergedLook, TextBeginningInAListKeepsItsNumbers) {
     EXPECT_EQ(alone, DocListItems(dir.Path("merged.doc"), dir));
 }
 
+// A Word file's heading with two marks for references to it, one over its
+// text and one at its start, as files that two programs wrote have them,
+// each named by a reference: after another source, both references show
+// what they showed alone, the heading's text and its page.
+TEST(MergedLook, HeadingsOfTwoMarksKeepTheirReferences) {
+    const std::string w = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+    const auto field = [](const std::string& code, const char* shown) {
+        return R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> )" + code +
+               R"( </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>)" + shown +
+               R"(</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+    };
+    TempDir dir;
+    WriteDocxParts("docx/marks",
+                   "<w:document " + w + R"(><w:body><w:p><w:r><w:t xml:space="preserve">See </w:t></w:r>)" +
+                       field(R"(REF _Toc10 \h)", "Aims") + R"(<w:r><w:t xml:space="preserve"> on page </w:t></w:r>)" +
+                       field(R"(PAGEREF __RefHeading__1_363 \h)", "1") +
+                       R"(</w:p><w:p><w:pPr><w:outlineLvl w:val="0"/></w:pPr><w:bookmarkStart w:id="1" w:name="_Toc10"/>)"
+                       R"(<w:bookmarkStart w:id="2" w:name="__RefHeading__1_363"/><w:bookmarkEnd w:id="2"/><w:r><w:t>Aims</w:t></w:r>)"
+                       R"(<w:bookmarkEnd w:id="1"/></w:p><w:p><w:r><w:t>Text of the aims</w:t></w:r></w:p></w:body></w:document>)",
+                   dir);
+    ZipFolder(dir.Path("docx/marks"), dir.Path("docx/marks.docx"), dir);
+    Convert({dir.Path("docx/marks.docx"), dir.Write("fodt/before.fodt", Fodt({.body = Lines(3)}))}, "doc:MS Word 97",
+            dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/before.doc"), dir.Path("in/marks.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_TRUE(rows[1].merged.Kept()) << rows[1].merged.miss;
+}
+
 // A field fixed to what it shows, and fields of the document's properties,
 // keep what they showed after a Word file, whose properties are not the
 // source's.

@@ -15,3 +15,12 @@
 // documents have used (used), with the cross-references and links that
 // name them, and notes the names it uses.
 void NameBookmarksApart(TFlatOdf& odf, TUsedNames& used);
+
+// The pass that gives each heading one mark for references to it. The
+// engine marks a heading that something refers to with a bookmark of a
+// name of its own kind, and a Word file may hold two such on one heading
+// (one from each program that wrote it). A document read keeps both, but
+// an insertion keeps one mark of the kind per paragraph: the references to
+// the other lost their heading and showed nothing. So the first of them on
+// each paragraph stays, and what names the others names it.
+void OneHeadingMarkEach(TFlatOdf& odf);

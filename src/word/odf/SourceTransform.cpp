@@ -36,6 +36,7 @@ TTransformed TransformSource(const String& from, TResultStyles& result, TResultN
     FixFieldsAsText(odf);
     NameMergeFieldSources(odf);
     NumberSequencesApart(odf, names.sequences);
+    OneHeadingMarkEach(odf);
     NameBookmarksApart(odf, names.bookmarks);
     OutlineAsList(odf);
     DropCommentRanges(odf);

@@ -54,3 +54,24 @@ TEST(UsedNamesTest, ClaimPassesOverTheDocumentsOwnNames) {
 }
 
 }  // namespace
+
+// A heading with two marks for references to it keeps the one over its
+// text, and what named the other names it; marks of other headings and
+// other bookmarks stay.
+TEST(BookmarkNamingTest, OneMarkForEachHeading) {
+    const auto odf = ReadFodt(
+        {.text = R"(<text:p><text:bookmark-ref text:reference-format="page" text:ref-name="__RefHeading__point">1</text:bookmark-ref> )"
+                 R"(<text:bookmark-ref text:reference-format="text" text:ref-name="__RefHeading__range">Aims</text:bookmark-ref> )"
+                 R"(<text:a xlink:href="#__RefHeading__point">to it</text:a></text:p>)"
+                 R"(<text:h text:outline-level="1"><text:bookmark text:name="__RefHeading__point"/><text:bookmark-start )"
+                 R"(text:name="__RefHeading__range"/>Aims<text:bookmark-end text:name="__RefHeading__range"/></text:h>)"
+                 R"(<text:h text:outline-level="1"><text:bookmark text:name="__RefHeading__other"/><text:bookmark )"
+                 R"(text:name="Plain"/>Scope</text:h>)"});
+    OneHeadingMarkEach(*odf);
+    const auto text = odf->text;
+    EXPECT_EQ(Count(text, ".//text:h[1]//text:bookmark"), 0u) << Xml(text);
+    EXPECT_EQ(Count(text, ".//text:h[1]//text:bookmark-start[@text:name='__RefHeading__range']"), 1u) << Xml(text);
+    EXPECT_EQ(Count(text, ".//text:bookmark-ref[@text:ref-name='__RefHeading__range']"), 2u) << Xml(text);
+    EXPECT_EQ(Selected(text, ".//text:a/@xlink:href"), "#__RefHeading__range");
+    EXPECT_EQ(Count(text, ".//text:h[2]//text:bookmark"), 2u) << "one heading mark and a bookmark of another kind";
+}
