@@ -229,6 +229,25 @@ TEST(MergedLook, SourcesBeginningWithATable) {
     for (const TRow& row : rows) EXPECT_TRUE(row.merged.Kept()) << row.name << ": " << row.merged.miss;
 }
 
+// A source whose pages count from 0, as a Word file's may, after another:
+// its header shows the numbers it showed alone, 0 and then 1.
+TEST(MergedLook, PagesCountedFromZeroKeepTheirNumbers) {
+    TempDir dir;
+    Convert({dir.Write("fodt/plain.fodt", Fodt({.body = Lines(3)})),
+             dir.Write("fodt/from-zero.fodt",
+                       Fodt({.body = R"(<text:p text:style-name="Zero">Page numbers from 0</text:p>)" + Lines(60),
+                             .master = R"(<style:header><text:p>Page <text:page-number text:select-page="current">0)"
+                                       "</text:page-number></text:p></style:header>",
+                             .automatic = R"(<style:style style:name="Zero" style:family="paragraph" style:parent-style-name="Standard" )"
+                                          R"(style:master-page-name="Standard"><style:paragraph-properties style:page-number="0"/>)"
+                                          "</style:style>"}))},
+            "doc:MS Word 97", dir.Path("in"), dir);
+    const std::vector<TRow> rows = Measure({dir.Path("in/plain.doc"), dir.Path("in/from-zero.doc")}, dir);
+    ExpectKept(rows);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(rows[1].merged.inPlace, rows[1].control.inPlace) << "every run, the page numbers too: " << rows[1].merged.miss;
+}
+
 // Lines are measured with the font metrics of the printer where a Word file
 // says so, else with the engine's own, and a Word file has one of them: the
 // first two sources' are the printer's, the last one's the engine's.

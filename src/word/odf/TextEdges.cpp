@@ -2,7 +2,7 @@
 
 #include "odf/StyleReferences.h"
 
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -41,10 +41,12 @@ TBlockStyle StyleOf(pugi::xml_node block) {
     return {TFamily::Paragraph, "text:style-name", "style:paragraph-properties"};
 }
 
-// Whether the style chain sets a page number of its own (not "auto").
+// Whether the style chain sets a page number of its own: a number, 0
+// among them (a Word file's pages may count from 0), not "auto".
 bool NumbersPages(const TStyleIndex& index, const TBlockStyle& kind, const std::string& name) {
     return FindInChain(index, kind.family, name, [&](pugi::xml_node style) {
-        return std::atoi(style.child(kind.properties).attribute("style:page-number").value()) > 0;
+        const char* number = style.child(kind.properties).attribute("style:page-number").value();
+        return std::isdigit(static_cast<unsigned char>(*number)) != 0;
     });
 }
 

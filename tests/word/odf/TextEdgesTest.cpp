@@ -11,7 +11,8 @@ namespace {
 const char* const Styles = R"(<style:style style:name="Standard" style:family="paragraph"/>
 <style:style style:name="Chapter" style:family="paragraph" style:parent-style-name="Standard" style:master-page-name="Other">
 <style:paragraph-properties style:page-number="3"/></style:style>
-<style:style style:name="Counted" style:family="paragraph"><style:paragraph-properties style:page-number="auto"/></style:style>)";
+<style:style style:name="Counted" style:family="paragraph"><style:paragraph-properties style:page-number="auto"/></style:style>
+<style:style style:name="FromZero" style:family="paragraph"><style:paragraph-properties style:page-number="0"/></style:style>)";
 
 const char* const Automatic = R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Standard">
 <style:paragraph-properties fo:margin-top="1cm"/></style:style>
@@ -75,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartOnOwnPageTest, testing::Values(
                "//office:text/text:p", "Chapter", "", false, TTextEnd::Paragraph},
     TEdgesCase{"a paragraph whose style leaves the number to count on", R"(<text:p text:style-name="Counted">a</text:p>)",
                "//office:text/text:p", "Counted", "1", false, TTextEnd::Paragraph},
+    TEdgesCase{"a paragraph whose style numbers the page from 0", R"(<text:p text:style-name="FromZero">a</text:p>)",
+               "//office:text/text:p", "FromZero", "", false, TTextEnd::Paragraph},
     TEdgesCase{"a list's first paragraph",
                R"(<text:list><text:list-item><text:p text:style-name="Standard">a</text:p></text:list-item></text:list><text:p>b</text:p>)",
                "//text:list-item/text:p", "Standard", "1", false, TTextEnd::Paragraph, true},
