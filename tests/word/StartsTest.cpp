@@ -37,6 +37,7 @@ TEST(StartsTest, EachSourceIsFoundOnItsPages) {
         {"a source that lost a page, before one of the same text", {{{"x"}, {"y"}}, {{"x"}}}, {{"x", "y"}, {"x"}}, {0, 1}},
         {"a last source without text", {{{"a"}, {"a2"}}, {{}}}, {{"a"}, {"a2"}, {}}, {0, 2}},
         {"a last source lost whole", {{{"a"}}, {{"b"}}}, {{"a"}}, {0, 1}},
+        {"a source lost whole between others", {{{"a"}}, {{"gone"}}, {{"c"}}, {{"d"}}}, {{"a"}, {"c"}, {"d"}}, {0, 1, 1, 2}},
     };
     for (const TCase& c : cases) {
         std::vector<TPdfDocument> alone;

@@ -54,8 +54,11 @@ std::vector<size_t> Starts(const std::vector<const TPdfDocument*>& sources, cons
             if (best[i - 1][at] == Unreached) continue;
             const size_t expected = at + sources[i - 1]->Pages();
             const size_t last = std::min(expected + Reach, pages);
-            for (size_t page = std::min(std::min(at + 1, expected), pages); page <= last; ++page) {
-                const TScore score = best[i - 1][at] + TScore{shared.At(*sources[i], page), Off(page, expected)};
+            // From where the one before starts: it may have lost all its
+            // pages, and then the text of that page is not its own.
+            for (size_t page = at; page <= last; ++page) {
+                const long lost = page == at ? shared.At(*sources[i - 1], at) : 0;
+                const TScore score = best[i - 1][at] + TScore{shared.At(*sources[i], page) - lost, Off(page, expected)};
                 if (score > best[i][page]) {
                     best[i][page] = score;
                     from[i][page] = at;
