@@ -35,9 +35,11 @@ void NameBookmarksApart(TFlatOdf& odf, TUsedNames& used) {
 
 void OneHeadingMarkEach(TFlatOdf& odf) {
     std::map<pugi::xml_node, std::vector<pugi::xml_node>> marks;  // by paragraph
-    for (const pugi::xpath_node& found : odf.text.select_nodes(".//text:bookmark | .//text:bookmark-start"))
-        if (!std::strncmp(found.node().attribute("text:name").value(), HeadingMark, std::strlen(HeadingMark)))
-            marks[found.node().select_node("ancestor::*[self::text:p or self::text:h][1]").node()].push_back(found.node());
+    for (const pugi::xpath_node& found : odf.text.select_nodes(".//text:bookmark | .//text:bookmark-start")) {
+        if (std::strncmp(found.node().attribute("text:name").value(), HeadingMark, std::strlen(HeadingMark))) continue;
+        if (const pugi::xml_node paragraph = found.node().select_node("ancestor::*[self::text:p or self::text:h][1]").node())
+            marks[paragraph].push_back(found.node());
+    }
     TNameChanges changes;
     std::vector<pugi::xml_node> dropped;
     for (const auto& [paragraph, own] : marks) {

@@ -21,6 +21,7 @@ void NameBookmarksApart(TFlatOdf& odf, TUsedNames& used);
 // name of its own kind, and a Word file may hold two such on one heading
 // (one from each program that wrote it). A document read keeps both, but
 // an insertion keeps one mark of the kind per paragraph: the references to
-// the other lost their heading and showed nothing. So the first of them on
-// each paragraph stays, and what names the others names it.
+// the other lost their heading and showed nothing. So one of them on each
+// paragraph stays, the first over its text where one is (a reference to
+// the text shows what that covers), and what names the others names it.
 void OneHeadingMarkEach(TFlatOdf& odf);
