@@ -15,7 +15,9 @@
 #include <cstring>
 #include <iterator>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -313,26 +315,42 @@ void ConvertInBatches(const std::vector<fs::path>& sources, const std::string& f
                 300s);
 }
 
+// Each source's control laid out again with option set to what on gives
+// for it, in folder; nothing for a source on gives nothing for, or whose
+// control is no Word 97 file.
+std::vector<std::optional<TPdfDocument>> LayOutControlsWith(const std::vector<TSourceLayout>& layouts, TDopOption option,
+                                                            const std::function<std::optional<bool>(const TSourceLayout&)>& on,
+                                                            const std::string& folder, const TempDir& dir) {
+    std::vector<fs::path> copies;
+    std::vector<bool> copied;
+    fs::create_directories(dir.Path(folder));
+    for (const TSourceLayout& layout : layouts) {
+        const std::string name = "alone-" + layout.path.stem().string() + ".doc";
+        const std::optional<bool> value = on(layout);
+        copied.push_back(value && CopyWithOption(dir.Path("control") / name, dir.Path(folder) / name, option, *value));
+        if (copied.back()) copies.push_back(dir.Path(folder) / name);
+    }
+    ConvertInBatches(copies, "pdf", dir.Path(folder + "-pdf"), dir);
+    std::vector<std::optional<TPdfDocument>> read;
+    for (size_t i = 0; i < layouts.size(); ++i)
+        read.push_back(copied[i] ? std::optional(ReadPdf(dir.Path(folder + "-pdf") / ("alone-" + layouts[i].path.stem().string() + ".pdf"), dir))
+                                 : std::nullopt);
+    return read;
+}
+
 // Where the sources' metrics differ, each through its control's .doc with
 // the other metrics, named as the control is.
 void LayOutUnderOtherMetrics(std::vector<TSourceLayout>& layouts, const TempDir& dir) {
     std::set<std::string> values;
     for (const TSourceLayout& layout : layouts) values.insert(Setting(layout.settings, Metrics));
     if (values.size() < 2) return;
-    std::vector<fs::path> flipped;
-    fs::create_directories(dir.Path("metrics"));
-    for (TSourceLayout& layout : layouts) {
-        const std::string name = "alone-" + layout.path.stem().string() + ".doc";
-        const bool printer = Setting(layout.settings, Metrics) != PrinterMetrics;
-        if (!CopyWithOption(dir.Path("control") / name, dir.Path("metrics") / name, TDopOption::PrinterMetrics, printer))
-            continue;
-        layout.otherMetrics = printer ? PrinterMetrics : EngineMetrics;
-        flipped.push_back(dir.Path("metrics") / name);
-    }
-    ConvertInBatches(flipped, "pdf", dir.Path("metrics-pdf"), dir);
-    for (TSourceLayout& layout : layouts)
-        if (!layout.otherMetrics.empty())
-            layout.underOtherMetrics = ReadPdf(dir.Path("metrics-pdf") / ("alone-" + layout.path.stem().string() + ".pdf"), dir);
+    const auto printer = [](const TSourceLayout& layout) { return Setting(layout.settings, Metrics) != PrinterMetrics; };
+    const auto read = LayOutControlsWith(layouts, TDopOption::PrinterMetrics, printer, "metrics", dir);
+    for (size_t i = 0; i < layouts.size(); ++i)
+        if (read[i]) {
+            layouts[i].otherMetrics = printer(layouts[i]) ? PrinterMetrics : EngineMetrics;
+            layouts[i].underOtherMetrics = *read[i];
+        }
 }
 
 // Where any source has a section on a grid, the engine reads a whole
@@ -340,18 +358,10 @@ void LayOutUnderOtherMetrics(std::vector<TSourceLayout>& layouts, const TempDir&
 // grid is laid out that way too.
 void LayOutWithoutLeading(std::vector<TSourceLayout>& layouts, const TempDir& dir) {
     if (std::none_of(layouts.begin(), layouts.end(), [](const TSourceLayout& layout) { return layout.onGrid; })) return;
-    std::vector<fs::path> copies;
-    fs::create_directories(dir.Path("leading"));
-    for (const TSourceLayout& layout : layouts) {
-        const std::string name = "alone-" + layout.path.stem().string() + ".doc";
-        if (!layout.onGrid && CopyWithOption(dir.Path("control") / name, dir.Path("leading") / name, TDopOption::NoLeading, true))
-            copies.push_back(dir.Path("leading") / name);
-    }
-    ConvertInBatches(copies, "pdf", dir.Path("leading-pdf"), dir);
-    for (TSourceLayout& layout : layouts) {
-        const fs::path pdf = dir.Path("leading-pdf") / ("alone-" + layout.path.stem().string() + ".pdf");
-        if (!layout.onGrid && fs::exists(pdf)) layout.withoutLeading = ReadPdf(pdf, dir);
-    }
+    const auto offGrid = [](const TSourceLayout& layout) { return layout.onGrid ? std::nullopt : std::optional(true); };
+    const auto read = LayOutControlsWith(layouts, TDopOption::NoLeading, offGrid, "leading", dir);
+    for (size_t i = 0; i < layouts.size(); ++i)
+        if (read[i]) layouts[i].withoutLeading = *read[i];
 }
 
 std::string Cell(const TLook& look) {
