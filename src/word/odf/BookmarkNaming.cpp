@@ -49,7 +49,7 @@ void OneHeadingMarkEach(TFlatOdf& odf) {
         });
         const pugi::xml_node kept = range == own.end() ? own.front() : *range;
         for (pugi::xml_node mark : own)
-            if (mark != kept && std::strcmp(mark.attribute("text:name").value(), kept.attribute("text:name").value())) {
+            if (mark != kept) {
                 changes[mark.attribute("text:name").value()] = kept.attribute("text:name").value();
                 dropped.push_back(mark);
             }

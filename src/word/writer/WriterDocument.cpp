@@ -348,11 +348,13 @@ void TWriterDocument::InsertPackage(const String& package, const TTextEdges& edg
     // A cursor goes with the paragraph its start is in, where nothing before
     // that paragraph takes it (the text's start, a section): so the empty
     // paragraph in front goes through a cursor of its own.
-    const auto start = at->getText()->createTextCursorByRange(at->getStart());
+    const bool emptyInFront = (enclosed && !clearFirst) || edges.joinTaken;
+    uno::Reference<text::XTextRange> front;
+    if (emptyInFront) front.set(at->getText()->createTextCursorByRange(at->getStart()), uno::UNO_QUERY_THROW);
     at->collapseToEnd();
-    if ((enclosed && !clearFirst) || edges.joinTaken) {
+    if (emptyInFront) {
         if (visible) Selection()->gotoEnd(false);
-        RemoveEmptyParagraph(uno::Reference<text::XTextRange>(start.get()));
+        RemoveEmptyParagraph(front);
     }
     Select(at);
     point.DocumentInserted(edges.end);
